@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,10 +24,10 @@ namespace mervik::val {
 
 struct TextPatch {
   TextDiffs diffs;
-  std::size_t start1 = 0;
-  std::size_t start2 = 0;
-  std::size_t length1 = 0;
-  std::size_t length2 = 0;
+  std::int64_t start1 = 0;  // signed: applying moves patches by signed offsets
+  std::int64_t start2 = 0;
+  std::int64_t length1 = 0;
+  std::int64_t length2 = 0;
 };
 using TextPatches = std::vector<TextPatch>;
 
@@ -39,17 +40,17 @@ std::string patch_to_text(const TextPatches& patches);
 std::expected<TextPatches, TextPatchError> patch_from_text(std::string_view text);
 // Applies every patch that matches; patches that match nowhere are skipped.
 std::expected<std::u32string, TextPatchError> patch_apply(TextPatches patches,
-                                                         std::u32string_view text);
+                                                          std::u32string_view text);
 // The best match of `pattern` near `loc`, or nothing.
 std::expected<std::optional<std::size_t>, TextPatchError> match_main(std::u32string_view text,
-                                                                   std::u32string_view pattern,
-                                                                   std::size_t loc);
+                                                                     std::u32string_view pattern,
+                                                                     std::size_t loc);
 
 // The patch text turning `old_text` into `new_text`: line-mode differences, the semantic cleanup
 // when there are more than two differences, then patches.
 std::string make_text_patch(std::string_view old_text, std::string_view new_text);
 // `text` with the patches of `patch_text` applied.
 std::expected<std::string, TextPatchError> apply_text_patch(std::string_view patch_text,
-                                                          std::string_view text);
+                                                            std::string_view text);
 
 }  // namespace mervik::val
