@@ -18,6 +18,7 @@ namespace mervik::val {
 
 // Where an element error happened: unknown, an index, or an object key.
 using ElementPosition = std::variant<std::monostate, std::size_t, std::string>;
+using CoercePosition = ElementPosition;
 
 class CoerceError {
  public:

@@ -51,6 +51,8 @@ struct Duration {
   // the zero duration is "0ns".
   std::string to_string() const;
   void append_to(std::string& out) const;
+  // Query text: the same unit text.
+  void fmt_sql(std::string& out) const { append_to(out); }
 
   friend constexpr bool operator==(const Duration&, const Duration&) = default;
   friend constexpr std::strong_ordering operator<=>(const Duration&, const Duration&) = default;

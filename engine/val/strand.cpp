@@ -105,7 +105,7 @@ Strand Strand::from_fmt(std::string_view prefix, std::uint64_t number) {
     number /= 10;
   } while (number != 0);
   StrandWriter w;
-  w.append(prefix);
+  w.write_str(prefix);
   while (n > 0) w.push_back(digits[--n]);
   return std::move(w).finish();
 }

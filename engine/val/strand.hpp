@@ -82,7 +82,7 @@ class Strand {
 // buffer; `finish` gives an inline Strand for 23 bytes or fewer, else an exact-size heap one.
 class StrandWriter {
  public:
-  void append(std::string_view text) { buffer_.append(text); }
+  void write_str(std::string_view text) { buffer_.append(text); }
   void push_back(char c) { buffer_.push_back(c); }
   std::size_t size() const noexcept { return buffer_.size(); }
   Strand finish() && { return Strand::from_string(std::move(buffer_)); }

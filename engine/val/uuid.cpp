@@ -86,6 +86,12 @@ void Uuid::append_to(std::string& out) const {
   }
 }
 
+void Uuid::fmt_sql(std::string& out) const {
+  out += "u'";
+  append_to(out);
+  out.push_back('\'');
+}
+
 std::string Uuid::to_string() const {
   std::string s;
   s.reserve(36);

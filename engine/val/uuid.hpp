@@ -38,6 +38,8 @@ class Uuid {
   // Lower-case hyphenated, 36 characters.
   std::string to_string() const;
   void append_to(std::string& out) const;
+  // Query text: "u" and the hyphenated text between single quotes ("u'0190…'").
+  void fmt_sql(std::string& out) const;
 
   const std::array<std::uint8_t, 16>& bytes() const noexcept { return bytes_; }
   std::uint8_t version() const noexcept { return static_cast<std::uint8_t>(bytes_[6] >> 4); }

@@ -33,6 +33,7 @@
 #include "engine/val/duration.hpp"
 #include "engine/val/file.hpp"
 #include "engine/val/geometry.hpp"
+#include "engine/val/kind.hpp"
 #include "engine/val/number.hpp"
 #include "engine/val/ordering.hpp"
 #include "engine/val/query_text_format.hpp"
@@ -199,6 +200,13 @@ class Value {
   std::expected<RecordId, CoerceError> coerce_to_record_id() &&;  // "record"
   std::expected<File, CoerceError> coerce_to_file() &&;           // "file"
   std::expected<Closure, CoerceError> coerce_to_closure() &&;     // "function"
+
+  // Coercion to a declared kind and its side-effect-free test; the rules are those of
+  // value_coerce_kind.hpp, whose free functions these are.
+  std::expected<Value, CoerceError> coerce_to_kind(const Kind& kind) &&;
+  bool can_coerce_to_kind(const Kind& kind) const;
+  // An Array of Numbers, element by element ("array<number>").
+  std::expected<std::vector<Number>, CoerceError> coerce_to_number_vec() &&;
 
  private:
   explicit Value(Variant v) noexcept : v_(std::move(v)) {}

@@ -347,6 +347,18 @@ bool can_coerce_to_kind(const Value& v, const Kind& kind) {
   }
 }
 
+std::expected<Value, CoerceError> Value::coerce_to_kind(const Kind& kind) && {
+  return val::coerce_to_kind(std::move(*this), kind);
+}
+
+bool Value::can_coerce_to_kind(const Kind& kind) const {
+  return val::can_coerce_to_kind(*this, kind);
+}
+
+std::expected<std::vector<Number>, CoerceError> Value::coerce_to_number_vec() && {
+  return val::coerce_to_number_vec(std::move(*this));
+}
+
 std::expected<std::vector<Number>, CoerceError> coerce_to_number_vec(Value v) {
   return coerce_vec<Number>(std::move(v), "array<number>",
                             [](Value e) { return std::move(e).coerce_to_number(); });

@@ -27,12 +27,6 @@ void close_block(char close, QueryTextFormat format, std::string& out) {
   out.push_back(close);
 }
 
-void write_uuid(const Uuid& u, std::string& out) {
-  out += "u'";
-  u.append_to(out);
-  out.push_back('\'');
-}
-
 void write_points(const std::vector<Point>& points, std::string& out) {
   out.push_back('[');
   for (std::size_t i = 0; i < points.size(); ++i) {
@@ -198,7 +192,7 @@ void RecordIdKey::fmt_sql(std::string& out, QueryTextFormat format) const {
       write_escaped_record_table(*as_string(), out);
       break;
     case kUuid:
-      write_uuid(*as_uuid(), out);
+      as_uuid()->fmt_sql(out);
       break;
     case kArray:
       fmt_sql_array(*as_array(), out, format);
@@ -382,14 +376,14 @@ void Value::fmt_sql(std::string& out, QueryTextFormat format) const {
       write_quoted_string(*get_if<Strand>(), out);
       break;
     case Index::Duration:
-      get_if<Duration>()->append_to(out);
+      get_if<Duration>()->fmt_sql(out);
       break;
     case Index::Datetime:
       out.push_back('d');
       write_quoted_string(get_if<Datetime>()->to_rfc3339(), out);
       break;
     case Index::Uuid:
-      write_uuid(*get_if<Uuid>(), out);
+      get_if<Uuid>()->fmt_sql(out);
       break;
     case Index::Array:
       fmt_sql_array(*get_if<Array>(), out, format);

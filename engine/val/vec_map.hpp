@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -115,6 +116,11 @@ class VecMap {
     return std::nullopt;
   }
 
+  // `insert` with the key built from an owned text (`K::from_string`).
+  std::optional<V> insert_string(std::string key, V value) {
+    return insert(K::from_string(std::move(key)), std::move(value));
+  }
+
   // Inserts at `index`, which must be the insertion index a search for `key` gave (the key
   // absent, nothing changed since).
   V& insert_at(std::size_t index, K key, V value) {
@@ -145,6 +151,8 @@ class VecMap {
       if (found_) return map_->entries_[index_].second;
       return map_->insert_at(index_, std::move(key_), std::move(value));
     }
+    // The existing value, or a new entry holding an empty object (objects of objects).
+    V& or_insert_empty_object() { return or_insert(V::empty_object()); }
     template <typename F>
     V& or_insert_with(F&& make) {
       if (found_) return map_->entries_[index_].second;

@@ -47,12 +47,17 @@ TEST(VecMap, InsertReplacesAndRemoveShifts) {
 
 TEST(VecMap, EntryOrInsertEmptyObject) {
   Object o;
-  Value& v = o.entry("x").or_insert(Value::empty_object());
+  Value& v = o.entry("x").or_insert_empty_object();
   EXPECT_TRUE(v.is_object());
   EXPECT_EQ(o.size(), 1u);
-  o.entry("x").or_insert(Value::from_int(5));
+  o.get("x")->get_if<Object>()->insert("y", Value::from_int(5));
+  o.entry("x").or_insert_empty_object();
   EXPECT_EQ(o.size(), 1u);
-  EXPECT_TRUE(o.get("x")->is_object());
+  EXPECT_EQ(o.get("x")->to_sql(), "{ y: 5 }");
+  // An owned text of more than 23 bytes becomes a heap key.
+  const std::string long_key(24, 'k');
+  o.insert_string(long_key, Value(true));
+  EXPECT_TRUE(o.at_index(o.search(long_key).index).first.is_heap());
 }
 
 // Linear search up to 64 entries, bisection from 65: both must agree with a reference for every
