@@ -18,7 +18,9 @@ kvs::KvsResult<std::shared_ptr<MervikDatastore>> MervikDatastore::open(Datastore
   store->enable_vlog = o.enable_vlog;
   store->vlog_value_threshold = o.vlog_value_threshold;
   store->vlog_max_file_size = o.vlog_max_file_size;
-  if (o.block_cache_capacity > 0) store->block_cache = std::make_shared<BlockCache>(o.block_cache_capacity);
+  store->versioned_index = o.versioned_index;
+  if (o.block_cache_capacity > 0)
+    store->block_cache = std::make_shared<BlockCache>(o.block_cache_capacity);
 
   TreeOptions t;
   t.store = store;
@@ -35,29 +37,37 @@ kvs::KvsResult<std::shared_ptr<MervikDatastore>> MervikDatastore::open(Datastore
   std::shared_ptr<MervikDatastore> ds(new MervikDatastore());
   ds->tree_ = std::move(*tree);
   ds->versioned_ = o.versioned;
-  const auto info = [](std::string msg) { quoms::common::log(spdlog::level::info, kAdapterLogTarget, msg); };
+  const auto info = [](std::string msg) {
+    quoms::common::log(spdlog::level::info, kAdapterLogTarget, msg);
+  };
   switch (o.sync.kind) {
-    case SyncMode::Kind::Never: info("Sync mode: never (handled by the OS)"); break;
+    case SyncMode::Kind::Never:
+      info("Sync mode: never (handled by the OS)");
+      break;
     case SyncMode::Kind::Every: {
       info("Sync mode: every transaction commit");
-      info(fmt::format("Grouped commit: enabled (timeout={}ns, wait_threshold={}, max_batch_size={})",
-                       o.grouped_commit.timeout.count(), o.grouped_commit.wait_threshold,
-                       o.grouped_commit.max_batch_size));
+      info(fmt::format(
+          "Grouped commit: enabled (timeout={}ns, wait_threshold={}, max_batch_size={})",
+          o.grouped_commit.timeout.count(), o.grouped_commit.wait_threshold,
+          o.grouped_commit.max_batch_size));
       ds->coordinator_ = std::make_shared<CommitCoordinator>(*ds->tree_, o.grouped_commit);
       if (!ds->coordinator_->start()) {
         (void)ds->tree_->close();
-        return kvs::kvs_fail(KvsError::datastore("failed to spawn MervikKV commit coordinator thread"));
+        return kvs::kvs_fail(
+            KvsError::datastore("failed to spawn MervikKV commit coordinator thread"));
       }
       ds->tree_->pipeline().set_durability_gate(ds->coordinator_);
       break;
     }
     case SyncMode::Kind::Interval: {
-      info(fmt::format("Sync mode: background syncing on interval ({}ms)",
-                       std::chrono::duration_cast<std::chrono::milliseconds>(o.sync.interval).count()));
+      info(fmt::format(
+          "Sync mode: background syncing on interval ({}ms)",
+          std::chrono::duration_cast<std::chrono::milliseconds>(o.sync.interval).count()));
       ds->flusher_ = std::make_unique<BackgroundFlusher>(*ds->tree_, o.sync.interval);
       if (!ds->flusher_->start()) {
         (void)ds->tree_->close();
-        return kvs::kvs_fail(KvsError::datastore("failed to spawn MervikKV background flush thread"));
+        return kvs::kvs_fail(
+            KvsError::datastore("failed to spawn MervikKV background flush thread"));
       }
       break;
     }
@@ -65,13 +75,15 @@ kvs::KvsResult<std::shared_ptr<MervikDatastore>> MervikDatastore::open(Datastore
   return ds;
 }
 
-MervikDatastore::~MervikDatastore() { (void)shutdown(); }
+MervikDatastore::~MervikDatastore() {
+  (void)shutdown();
+}
 
-kvs::KvsResult<std::pair<std::unique_ptr<kvs::BackendTransaction>, bool>> MervikDatastore::transaction(
-    bool write, bool /*lock*/) {
+kvs::KvsResult<std::pair<std::unique_ptr<kvs::BackendTransaction>, bool>>
+MervikDatastore::transaction(bool write, bool /*lock*/) {
   auto inner = StorageTransaction::begin(tree_, !write);
-  std::unique_ptr<kvs::BackendTransaction> tx =
-      std::make_unique<AdapterTransaction>(std::move(inner), coordinator_, write, versioned_, clock_);
+  std::unique_ptr<kvs::BackendTransaction> tx = std::make_unique<AdapterTransaction>(
+      std::move(inner), coordinator_, write, versioned_, clock_);
   return std::pair{std::move(tx), true};
 }
 
@@ -79,12 +91,15 @@ kvs::KvsResult<void> MervikDatastore::shutdown() {
   std::lock_guard g(shutdown_mu_);
   if (shut_down_) return {};
   shut_down_ = true;
-  const auto error = [](std::string msg) { quoms::common::log(spdlog::level::err, kAdapterLogTarget, msg); };
+  const auto error = [](std::string msg) {
+    quoms::common::log(spdlog::level::err, kAdapterLogTarget, msg);
+  };
   if (flusher_) flusher_->shutdown();
   if (coordinator_) coordinator_->shutdown();
   if (auto r = tree_->sync_wal(); !r)
     error("An error occurred flushing the WAL buffer to disk: " + r.error().text());
-  if (auto r = tree_->close(); !r) error("An error occurred closing the database: " + r.error().text());
+  if (auto r = tree_->close(); !r)
+    error("An error occurred closing the database: " + r.error().text());
   return {};
 }
 

@@ -27,8 +27,11 @@ struct DatastoreOptions {
 
   SyncMode sync = SyncMode::every();
   CommitCoordinatorConfig grouped_commit;
-  bool versioned = false;           // keep versions; reads at a timestamp
-  std::uint64_t retention_ns = 0;   // how long versions are kept (0: for ever)
+  bool versioned = false;  // keep versions; reads at a timestamp
+  // Keep every flushed version in the B+tree file "versioned_index/index.bpt" too; history
+  // reads then use it in place of the tables.
+  bool versioned_index = false;
+  std::uint64_t retention_ns = 0;  // how long versions are kept (0: for ever)
 
   std::uint64_t max_memtable_size = 64ull << 20;
   bool enable_vlog = false;

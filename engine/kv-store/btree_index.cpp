@@ -77,7 +77,7 @@ Result<std::optional<Bytes>> BPlusTreeIndex::get(ByteView key) {
   return std::move(*v);
 }
 
-std::unique_ptr<VersionedIndexIterator> BPlusTreeIndex::new_iterator() {
+std::unique_ptr<InternalIterator> BPlusTreeIndex::new_iterator() {
   return std::make_unique<VersionedIndexIterator>(*tree_, std::shared_lock(mu_),
                                                   shared_from_this());
 }

@@ -40,8 +40,9 @@ class BPlusTreeIndex final : public VersionedIndex,
   void purge_stale_pointers(std::uint32_t threshold) override;
   Status sync() override;
 
+  std::unique_ptr<InternalIterator> new_iterator() override;
+
   Result<std::optional<Bytes>> get(ByteView key);
-  std::unique_ptr<VersionedIndexIterator> new_iterator();
 
  private:
   explicit BPlusTreeIndex(std::unique_ptr<BPlusTree> tree) : tree_(std::move(tree)) {}

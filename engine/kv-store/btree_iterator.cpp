@@ -156,7 +156,7 @@ ByteView VersionedIndexIterator::value() const {
   return leaf_->values[index_];
 }
 
-Result<Bytes> VersionedIndexIterator::resolved_value() const {
+Result<Bytes> VersionedIndexIterator::resolved_value() {
   ByteView v = value();
   return Bytes(v.begin(), v.end());
 }

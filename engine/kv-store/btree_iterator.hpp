@@ -1,6 +1,7 @@
 #pragma once
 // VersionedIndexIterator: walks the versioned index tree in key order (user key ascending,
-// then timestamp descending under TimestampComparator) through the doubly linked leaves.
+// then timestamp descending under TimestampComparator) through the doubly linked leaves. A
+// read source of the history view (see index_source.cpp for its bounded, resolving form).
 //
 // Positioning calls return the new valid flag or StorageError::BPlusTree with the tree
 // error's text. `key` and `value` are borrowed until the next positioning call; calling
@@ -18,30 +19,31 @@
 #include <shared_mutex>
 
 #include "engine/kv-store/btree.hpp"
+#include "engine/kv-store/internal_iterator.hpp"
 #include "engine/kv-store/storage_error.hpp"
 
 namespace mervik::kvstore {
 
-class VersionedIndexIterator {
+class VersionedIndexIterator final : public InternalIterator {
  public:
   // `keep_alive` owns whatever `tree` lives in; `lock` is held until destruction.
   explicit VersionedIndexIterator(BPlusTree& tree, std::shared_lock<std::shared_mutex> lock = {},
                                   std::shared_ptr<const void> keep_alive = nullptr);
-  VersionedIndexIterator(const VersionedIndexIterator&) = delete;
-  VersionedIndexIterator& operator=(const VersionedIndexIterator&) = delete;
 
   // The first entry not less than `target` (an encoded internal key).
-  Result<bool> seek(ByteView target);
-  Result<bool> seek_to_first();
-  Result<bool> seek_to_last();
-  Result<bool> next();
-  Result<bool> prev();
+  Result<bool> seek(ByteView target) override;
+  Result<bool> seek_to_first() override;
+  Result<bool> seek_to_last() override;
+  Result<bool> next() override;
+  Result<bool> prev() override;
 
-  bool valid() const { return !exhausted_ && leaf_ != nullptr && index_ < leaf_->keys.size(); }
-  ByteView key() const;
-  ByteView value() const;
+  bool valid() const override {
+    return !exhausted_ && leaf_ != nullptr && index_ < leaf_->keys.size();
+  }
+  ByteView key() const override;
+  ByteView value() const override;
   // An owned copy of the stored value (value-log pointers are not followed).
-  Result<Bytes> resolved_value() const;
+  Result<Bytes> resolved_value() override;
 
  private:
   Result<const LeafNode*> load_leaf(std::uint64_t offset);

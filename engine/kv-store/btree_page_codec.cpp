@@ -59,7 +59,7 @@ TreeResult<TreeNode> decode_leaf(ByteView page, std::uint64_t offset,
     leaf.values.emplace_back(cell.begin() + static_cast<std::ptrdiff_t>(k), cell.end());
     leaf.cell_overflow_pages.push_back(chain);
   }
-  return TreeNode(std::move(leaf));
+  return TreeResult<TreeNode>(std::in_place, std::in_place_type<LeafNode>, std::move(leaf));
 }
 
 TreeResult<TreeNode> decode_internal(ByteView page, std::uint64_t offset,
@@ -117,7 +117,7 @@ TreeResult<TreeNode> decode_internal(ByteView page, std::uint64_t offset,
     pos += 8;
     left -= 8;
   }
-  return TreeNode(std::move(node));
+  return TreeResult<TreeNode>(std::in_place, std::in_place_type<InternalNode>, std::move(node));
 }
 
 TreeResult<TreeNode> decode_overflow(ByteView page, std::uint64_t offset) {
@@ -130,7 +130,7 @@ TreeResult<TreeNode> decode_overflow(ByteView page, std::uint64_t offset) {
         BPlusTreeError::deserialization(fmt::format("Invalid overflow data length: {}", len)));
   }
   ov.data.assign(page.data() + OVERFLOW_HEADER_SIZE, page.data() + OVERFLOW_HEADER_SIZE + len);
-  return TreeNode(std::move(ov));
+  return TreeResult<TreeNode>(std::in_place, std::in_place_type<OverflowPage>, std::move(ov));
 }
 
 void pad_page(Bytes& out) {

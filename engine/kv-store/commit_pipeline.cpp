@@ -23,9 +23,7 @@ SequenceNumber CommitPipeline::oracle_gc_floor() const {
 
 void CommitPipeline::shut_down() {
   shut_down_.store(true, std::memory_order_release);
-  {
-    std::lock_guard g(queue_mu_);
-  }
+  { std::lock_guard g(queue_mu_); }
   queue_cv_.notify_all();
 }
 
@@ -51,7 +49,8 @@ void CommitPipeline::publish_locked() {
     if (r->count > 0) {
       const SequenceNumber last = r->seq + r->count - 1;
       SequenceNumber cur = visible_seq_.load(std::memory_order_acquire);
-      while (cur < last && !visible_seq_.compare_exchange_weak(cur, last, std::memory_order_acq_rel)) {
+      while (cur < last &&
+             !visible_seq_.compare_exchange_weak(cur, last, std::memory_order_acq_rel)) {
       }
     }
     r->published = true;
@@ -79,7 +78,8 @@ std::optional<std::uint64_t> CommitPipeline::min_inflight_segment() {
 void CommitPipeline::wait_published(SequenceNumber seq) {
   std::unique_lock g(queue_mu_);
   queue_cv_.wait(g, [&] {
-    return visible_seq_.load(std::memory_order_acquire) >= seq || (queue_.empty() && is_shut_down());
+    return visible_seq_.load(std::memory_order_acquire) >= seq ||
+           (queue_.empty() && is_shut_down());
   });
 }
 
@@ -87,7 +87,11 @@ Status CommitPipeline::commit(Batch batch, SequenceNumber read_seq, bool durable
   if (is_shut_down()) return fail(StorageError::Kind::PipelineStall);
   if (auto s = env_.check_background_error(); !s) return s;
   if (batch.empty()) return {};
-  if (auto s = stall_->wait_for_capacity(); !s) return s;
+  if (auto s = stall_->wait_for_capacity(); !s) {
+    // A background failure closes the controller: its error tells the committer why.
+    if (auto b = env_.check_background_error(); !b) return b;
+    return s;
+  }
   if (auto s = acquire_permit(); !s) return s;
 
   const std::uint32_t n = static_cast<std::uint32_t>(batch.count());

@@ -16,8 +16,9 @@ namespace mervik::kvstore {
 
 Result<std::vector<VersionRecord>> filter_versions(std::vector<VersionRecord> versions,
                                                    const CompactionFilter& f) {
-  std::stable_sort(versions.begin(), versions.end(),
-                   [](const VersionRecord& a, const VersionRecord& b) { return a.seq() > b.seq(); });
+  std::stable_sort(
+      versions.begin(), versions.end(),
+      [](const VersionRecord& a, const VersionRecord& b) { return a.seq() > b.seq(); });
   // The same entry read from two inputs is kept once.
   versions.erase(std::unique(versions.begin(), versions.end(),
                              [](const VersionRecord& a, const VersionRecord& b) {
@@ -49,23 +50,54 @@ Result<std::vector<VersionRecord>> filter_versions(std::vector<VersionRecord> ve
     return age <= f.retention_ns;
   };
 
+  // Whether some reader can reach version i through a versioned read: a reader at snapshot
+  // s (an open one, or any later reader) sees the versions at or below s, except those at
+  // or below the newest hard deletion it sees and those below the newest replacement it
+  // sees. So version i is reachable when a reader sits at or above it and below the oldest
+  // hiding entry newer than it.
+  const auto reachable = [&](SequenceNumber seq, std::optional<SequenceNumber> hidden_from) {
+    if (!hidden_from) return true;
+    auto it = std::lower_bound(f.snapshots.begin(), f.snapshots.end(), seq);
+    return it != f.snapshots.end() && *it < *hidden_from;
+  };
+  const auto hides = [](const VersionRecord& v) {
+    return is_hard_delete_kind(v.kind()) || is_replace_kind(v.kind());
+  };
+
   // The newest version older than the retention window still answers reads at the window's
   // start; only versions older than that one leave.
   bool window_covered = f.retention_ns != 0 && !within_retention(newest);
-  bool hidden = is_hard_delete_kind(newest.kind()) || is_replace_kind(newest.kind());
+  std::optional<SequenceNumber> hidden_from;  // the oldest hiding entry seen so far
+  if (hides(newest)) hidden_from = newest.seq();
   std::size_t prev_stripe = stripe(newest.seq());
-  out.push_back(std::move(versions.front()));
+  std::vector<bool> keep(versions.size(), false);
+  keep[0] = true;
   for (std::size_t i = 1; i < versions.size(); ++i) {
-    auto& v = versions[i];
+    const auto& v = versions[i];
     const std::size_t st = stripe(v.seq());
     const bool seen_by_snapshot = st != kAbove && st != prev_stripe;
-    const bool seen_by_history = f.versioning && !hidden && !is_hard_delete_kind(v.kind()) &&
+    const bool seen_by_history = f.versioning && !is_hard_delete_kind(v.kind()) &&
+                                 reachable(v.seq(), hidden_from) &&
                                  (within_retention(v) || !window_covered);
-    if (!within_retention(v) && !hidden) window_covered = true;
+    if (!within_retention(v) && !hidden_from) window_covered = true;
     prev_stripe = st;
-    if (is_hard_delete_kind(v.kind()) || is_replace_kind(v.kind())) hidden = true;
-    if (seen_by_snapshot || seen_by_history) out.push_back(std::move(v));
+    if (hides(v)) hidden_from = v.seq();
+    keep[i] = seen_by_snapshot || seen_by_history;
   }
+  if (f.versioning) {
+    // A kept version must stay hidden from the readers its newer hiding entries hide it
+    // from: those entries stay too. Above the bottom level older versions of the key may
+    // lie below the output, out of sight here: every hiding entry stays.
+    bool older_kept = !f.is_bottom;
+    for (std::size_t i = versions.size(); i > 0; --i) {
+      if (keep[i - 1])
+        older_kept = true;
+      else if (older_kept && hides(versions[i - 1]))
+        keep[i - 1] = true;
+    }
+  }
+  for (std::size_t i = 0; i < versions.size(); ++i)
+    if (keep[i]) out.push_back(std::move(versions[i]));
   return out;
 }
 
@@ -128,7 +160,6 @@ Result<bool> run_compaction_pass(CompactionContext& ctx) {
   }
   const StoreOptionsRef& options = core.options;
   Env& env = core.env();
-  const std::string dir = path_join(options->path, kTablesDir);
   const std::string out_path = table_path(options->path, out_id);
   auto file = env.open(out_path, OpenOptions::create_truncate());
   if (!file) return std::unexpected(file.error());
@@ -148,7 +179,7 @@ Result<bool> run_compaction_pass(CompactionContext& ctx) {
     if (auto r = sources.back()->seek_to_first(); !r) return std::unexpected(r.error());
   }
   const auto cmp_ref = internal_key_comparator();
-    const auto& cmp = *cmp_ref;
+  const auto& cmp = *cmp_ref;
   const auto later = [&](std::size_t a, std::size_t b) {
     const int c = cmp.compare(sources[a]->key(), sources[b]->key());
     return c != 0 ? c > 0 : a > b;
@@ -183,7 +214,8 @@ Result<bool> run_compaction_pass(CompactionContext& ctx) {
     if (!group.empty() && !bytes_equal(group.front().user_key, uk)) {
       if (auto r = emit_group(); !r) return std::unexpected(r.error());
     }
-    group.push_back(VersionRecord{Bytes(uk.begin(), uk.end()), extract_timestamp(k), extract_trailer(k),
+    group.push_back(VersionRecord{Bytes(uk.begin(), uk.end()), extract_timestamp(k),
+                                  extract_trailer(k),
                                   Bytes(src.value().begin(), src.value().end())});
     auto n = src.next();
     if (!n) return std::unexpected(n.error());
@@ -193,12 +225,8 @@ Result<bool> run_compaction_pass(CompactionContext& ctx) {
 
   TableRef output;
   if (written > 0) {
-    auto size = writer.finish();
-    if (!size) return std::unexpected(size.error());
-    if (auto r = (*file)->sync(); !r) return std::unexpected(r.error());
-    file->reset();
-    if (auto r = env.sync_dir(dir); !r) return std::unexpected(r.error());
-    auto t = open_table_file(options, out_id);
+    if (auto size = writer.finish(); !size) return std::unexpected(size.error());
+    auto t = seal_table_file(options, out_id, std::move(*file));
     if (!t) return std::unexpected(t.error());
     if (std::find(choice.tables.begin(), choice.tables.end(), out_id) != choice.tables.end())
       return fail(StorageError::table_id_collision(out_id));

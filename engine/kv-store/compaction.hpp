@@ -6,10 +6,12 @@
 //
 // What a version needs to survive (the group filter): it is the newest version of its key;
 // or it is the newest version some open snapshot sees; or, in a store that keeps versions,
-// versioned reads can still reach it (no newer hard deletion or replacement hides it, it is
-// not itself a hard deletion, and it is inside the retention period or is the version a
-// read at the start of that period finds). At the bottom level a
-// newest hard deletion that every open snapshot sees drops the whole key.
+// versioned reads can still reach it (some reader, an open snapshot or any later one, sees
+// no newer hard deletion or replacement that hides it; it is not itself a hard deletion;
+// and it is inside the retention period or is the version a read at the start of that
+// period finds). In a store that keeps versions a hard deletion or replacement also stays
+// while anything older it hides may remain (kept here, or below the output level). At the
+// bottom level a newest hard deletion that every open snapshot sees drops the whole key.
 //
 // Passes must not overlap (the caller serialises them). Commits, flushes and readers go on
 // during the merge; readers see either the inputs or the output.

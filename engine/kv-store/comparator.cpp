@@ -17,7 +17,9 @@ int bytewise_compare(ByteView a, ByteView b) {
   return a.size() < b.size() ? -1 : 1;
 }
 
-int BytewiseComparator::compare(ByteView a, ByteView b) const { return bytewise_compare(a, b); }
+int BytewiseComparator::compare(ByteView a, ByteView b) const {
+  return bytewise_compare(a, b);
+}
 
 Bytes BytewiseComparator::separator(ByteView start, ByteView limit) const {
   const std::size_t n = std::min(start.size(), limit.size());
@@ -84,8 +86,8 @@ Bytes InternalOrderingBase::successor(ByteView key) const {
 int InternalKeyComparator::compare(ByteView a, ByteView b) const {
   const int c = user_->compare(extract_user_key(a), extract_user_key(b));
   if (c != 0) return c;
-  const std::uint64_t sa = extract_trailer(a) >> 8;
-  const std::uint64_t sb = extract_trailer(b) >> 8;
+  const std::uint64_t sa = extract_seq(a);
+  const std::uint64_t sb = extract_seq(b);
   if (sa == sb) return 0;
   return sa > sb ? -1 : 1;
 }

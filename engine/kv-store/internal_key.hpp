@@ -38,7 +38,9 @@ inline InternalKeyKind kind_from_byte(std::uint8_t byte) {
 bool is_tombstone_kind(std::uint8_t kind);    // 0, 1, 5
 bool is_hard_delete_kind(std::uint8_t kind);  // 0, 5
 bool is_value_kind(std::uint8_t kind);        // 2, 3, 4
-inline bool is_replace_kind(std::uint8_t kind) { return kind == 6; }
+inline bool is_replace_kind(std::uint8_t kind) {
+  return kind == 6;
+}
 
 inline constexpr std::uint64_t make_trailer(SequenceNumber seq, std::uint8_t kind) {
   return (seq << 8) | kind;
@@ -67,8 +69,8 @@ struct InternalKey {
   static std::optional<InternalKey> decode(ByteView encoded);
 
   // Special keys of a user key (seek targets and range bounds).
-  static InternalKey first_of(ByteView user_key);   // (max seq, kind 24, max timestamp)
-  static InternalKey last_of(ByteView user_key);    // (seq 0, kind Set, timestamp 0)
+  static InternalKey first_of(ByteView user_key);  // (max seq, kind 24, max timestamp)
+  static InternalKey last_of(ByteView user_key);   // (seq 0, kind Set, timestamp 0)
   static InternalKey lookup(ByteView user_key, SequenceNumber seq);  // (seq, Set, 0)
 
   bool operator==(const InternalKey&) const = default;
@@ -83,5 +85,11 @@ void encode_internal_key(Bytes& out, ByteView user_key, std::uint64_t trailer,
 ByteView extract_user_key(ByteView encoded);
 std::uint64_t extract_trailer(ByteView encoded);
 std::uint64_t extract_timestamp(ByteView encoded);
+inline SequenceNumber extract_seq(ByteView encoded) {
+  return extract_trailer(encoded) >> 8;
+}
+inline std::uint8_t extract_kind(ByteView encoded) {
+  return static_cast<std::uint8_t>(extract_trailer(encoded) & 0xFF);
+}
 
 }  // namespace mervik::kvstore

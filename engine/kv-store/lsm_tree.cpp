@@ -12,6 +12,7 @@
 #include "engine/kv-store/memtable_flush.hpp"
 #include "engine/kv-store/memtable_iterator.hpp"
 #include "engine/kv-store/memtable_rotation.hpp"
+#include "engine/kv-store/versioned_index_open.hpp"
 #include "engine/kv-store/wal_replay.hpp"
 #include "engine/kv-store/wal_segments.hpp"
 
@@ -21,14 +22,17 @@ namespace {
 
 constexpr std::string_view kStartup = "Database startup";
 
-StorageError wal_err(const WalError& e) { return wal_error_to_storage_error(e); }
+StorageError wal_err(const WalError& e) {
+  return wal_error_to_storage_error(e);
+}
 
 }  // namespace
 
 LsmTree::LsmTree(TreeOptions options) : options_(std::move(options)) {}
 
 Result<std::shared_ptr<LsmTree>> LsmTree::open(TreeOptions options) {
-  if (!options.store || !options.store->env) quoms::common::bug("BUG: tree options without store options");
+  if (!options.store || !options.store->env)
+    quoms::common::bug("BUG: tree options without store options");
   if (!options.clock) options.clock = std::make_shared<DefaultLogicalClock>();
   std::shared_ptr<LsmTree> tree(new LsmTree(std::move(options)));
   if (auto r = tree->recover(); !r) {
@@ -83,10 +87,9 @@ Status LsmTree::recover() {
   if (so.enable_vlog) {
     if (auto r = env.create_dir_all(path_join(so.path, kVlogDir)); !r) return r;
   }
-  if (so.versioned_index)
-    return fail(StorageError::Kind::InvalidArgument,
-                "the versioned index file is not supported by this store; versioned reads use the "
-                "tables");
+  if (options_.enable_versioning || so.versioned_index) {
+    if (auto r = env.create_dir_all(path_join(so.path, kVersionedIndexDir)); !r) return r;
+  }
   if (auto r = take_lock(); !r) return r;
 
   core_ = std::make_shared<StoreCore>();
@@ -101,17 +104,19 @@ Status LsmTree::recover() {
   auto first = Memtable::create(so.max_memtable_size, core_->wal->active_id());
   if (!first) return std::unexpected(first.error());
   core_->active = *first;
+  if (auto r = open_versioned_index(*core_); !r) return r;
   if (so.enable_vlog) {
-    auto vlog = VLog::open(so.env, path_join(so.path, kVlogDir),
-                           VLogOptions{so.vlog_max_file_size, so.verify_vlog_checksums, so.block_cache});
+    auto vlog =
+        VLog::open(so.env, path_join(so.path, kVlogDir),
+                   VLogOptions{so.vlog_max_file_size, so.verify_vlog_checksums, so.block_cache});
     if (!vlog) return std::unexpected(vlog.error());
     core_->vlog = *vlog;
   }
   core_->wake_flush = [this] { wake_flush(); };
+  core_->inflight_segment = [this] { return pipeline_->min_inflight_segment(); };
 
-  stall_ = std::make_shared<WriteStallController>([this] { return stall_counts(); },
-                                                  options_.max_immutable_memtables,
-                                                  options_.l0_stall_limit);
+  stall_ = std::make_shared<WriteStallController>(
+      [this] { return stall_counts(); }, options_.max_immutable_memtables, options_.l0_stall_limit);
   pipeline_ = std::make_unique<CommitPipeline>(*this, stall_);
   if (options_.background_tasks) {
     BackgroundWork work;
@@ -119,7 +124,9 @@ Status LsmTree::recover() {
     work.has_immutables = [this] { return has_immutable_memtables(); };
     work.compact = [this] { return compact_once(); };
     work.wake_writers = [this] { stall_->wake(); };
-    work.failed = [this](const StorageError& e, std::uint8_t reason) { background_failed(e, reason); };
+    work.failed = [this](const StorageError& e, std::uint8_t reason) {
+      background_failed(e, reason);
+    };
     std::lock_guard g(tasks_mu_);
     tasks_ = std::make_unique<TaskManager>(std::move(work));
   }
@@ -143,8 +150,8 @@ Status LsmTree::recover() {
         return fail(StorageError::other(
             fmt::format("{} failed: WAL segment {} still corrupted at offset {} after repair: {}",
                         kStartup, again->segment_id, again->offset, again->message)));
-      return fail(StorageError::other(
-          fmt::format("{} failed: WAL replay failed after repair. {}", kStartup, replay.error().text())));
+      return fail(StorageError::other(fmt::format("{} failed: WAL replay failed after repair. {}",
+                                                  kStartup, replay.error().text())));
     }
   }
   if (!replay) return std::unexpected(replay.error());
@@ -160,7 +167,7 @@ Status LsmTree::recover() {
 
   auto& memtables = replay->memtables;
   for (std::size_t i = 0; i + 1 < memtables.size(); ++i) {
-    const auto& [mem, segment] = memtables[i];
+    const MemtableRef& mem = memtables[i].first;
     if (mem->is_empty()) continue;
     std::uint64_t id = 0;
     {
@@ -169,9 +176,8 @@ Status LsmTree::recover() {
     }
     // The next memtable may come from the same segment (a full memtable splits one): the
     // log must stay readable from that memtable's segment on.
-    const std::uint64_t needed = memtables[i + 1].second;
-    (void)segment;
-    if (auto r = flush_memtable(*core_, mem, id, needed - 1); !r) return r;
+    if (auto r = flush_memtable(*core_, mem, id, first_needed_segment_after(*replay, i)); !r)
+      return r;
   }
   {
     std::unique_lock g(core_->active_mu);
@@ -190,13 +196,13 @@ Status LsmTree::recover() {
     std::shared_lock g(core_->levels_mu);
     s = core_->levels.last_sequence;
   }
-  if (replay->any_applied && replay->largest_seq && *replay->largest_seq > s) s = *replay->largest_seq;
+  if (replay->any_applied && replay->largest_seq && *replay->largest_seq > s)
+    s = *replay->largest_seq;
   if (s != 0) pipeline_->set_sequences(s, s + 1);
 
   if (auto r = remove_orphaned_tables(*core_); !r) return r;
   cleanup_value_log_at_open(*core_);
-  for (auto sub : {kTablesDir, kWalDir, kManifestDir}) (void)env.sync_dir(path_join(so.path, sub));
-  (void)env.sync_dir(so.path);
+  sync_directories();
   wake_compaction();
   return {};
 }
@@ -218,11 +224,19 @@ Status LsmTree::close() {
   }
   {
     std::lock_guard compaction(compaction_mu_);
+    std::lock_guard flush(flush_mu_);
     if (core_->vlog) {
       if (auto r = core_->vlog->sync(); !r) return r;
     }
-    if (auto r = flush_everything(); !r)
-      return fail(StorageError::other("Failed to flush memtables during shutdown: " + r.error().text()));
+    if (core_->versioned_index) {
+      if (auto r = core_->versioned_index->sync(); !r) return r;
+    }
+    if (auto r = flush_all_memtables(*core_); !r)
+      return fail(
+          StorageError::other("Failed to flush memtables during shutdown: " + r.error().text()));
+    // Every flush is done: the index's file closes once no reader holds it.
+    std::unique_lock levels(core_->levels_mu);
+    core_->versioned_index.reset();
   }
   if (auto r = core_->wal->close(); !r)
     return fail(StorageError::other("Failed to close WAL: " + wal_err(r.error()).text()));
@@ -232,15 +246,22 @@ Status LsmTree::close() {
     log_number = core_->levels.log_number;
   }
   remove_obsolete_segments(log_number);
-  Env& env = core_->env();
-  for (auto sub : {kTablesDir, kWalDir, kManifestDir}) (void)env.sync_dir(path_join(options_.store->path, sub));
-  (void)env.sync_dir(options_.store->path);
+  sync_directories();
   if (lock_file_) {
     (void)lock_file_->unlock();
     lock_file_.reset();
   }
   closed_.store(true, std::memory_order_release);
   return {};
+}
+
+void LsmTree::sync_directories() {
+  Env& env = core_->env();
+  const StoreOptions& so = *options_.store;
+  for (auto sub : {kTablesDir, kWalDir, kManifestDir}) (void)env.sync_dir(path_join(so.path, sub));
+  if (so.enable_vlog) (void)env.sync_dir(path_join(so.path, kVlogDir));
+  if (options_.enable_versioning) (void)env.sync_dir(path_join(so.path, kVersionedIndexDir));
+  (void)env.sync_dir(so.path);
 }
 
 Status LsmTree::sync_wal() {
@@ -269,12 +290,14 @@ Result<std::shared_ptr<const SnapshotSources>> LsmTree::sources() const {
   s->levels.reserve(core_->levels.levels.size());
   s->levels.assign(core_->levels.levels.begin(), core_->levels.levels.end());
   s->vlog = core_->vlog;
+  s->versioned_index = core_->versioned_index;
   return s;
 }
 
 namespace {
 
-std::optional<FoundEntry> memtable_lookup(const MemtableRef& m, ByteView user_key, SequenceNumber seq) {
+std::optional<FoundEntry> memtable_lookup(const MemtableRef& m, ByteView user_key,
+                                          SequenceNumber seq) {
   MemtableIterator it(m);
   for (bool ok = it.seek_user_key(user_key); ok; ok = it.next()) {
     if (!bytes_equal(it.user_key(), user_key)) return std::nullopt;
@@ -304,63 +327,39 @@ Result<std::optional<FoundEntry>> LsmTree::lookup(ByteView user_key, SequenceNum
   return std::optional<FoundEntry>();
 }
 
-Result<Bytes> LsmTree::resolve(ByteView stored) const { return resolve_value(core_->vlog.get(), stored); }
+Result<Bytes> LsmTree::resolve(ByteView stored) const {
+  return resolve_value(core_->vlog.get(), stored);
+}
 
 // ---------------------------------------------------------------------------- commits
 
-std::uint64_t LsmTree::current_wal_segment() { return core_->wal->active_id(); }
+std::uint64_t LsmTree::current_wal_segment() {
+  return core_->wal->active_id();
+}
 
 Result<Batch> LsmTree::write_batch(const Batch& batch, SequenceNumber start, bool durable) {
   return write_batch_to_wal(*core_->wal, batch, start, durable, options_.store->max_memtable_size);
 }
 
-void LsmTree::lower_tag(Memtable& m, std::uint64_t segment) {
-  if (segment >= m.wal_segment_id()) return;
-  std::lock_guard g(tag_mu_);
-  if (segment < m.wal_segment_id()) m.set_wal_segment_id(segment);
-}
-
-// A batch's log record may sit in an older segment than the memtable it lands in (another
-// committer rotated in between); the memtable's tag is lowered to that segment first, so
-// that the segment outlives every memtable holding its records.
 Status LsmTree::apply_batch(const PreparedBatch& prepared) {
-  MemtableRef failed_on;
-  {
-    std::shared_lock g(core_->active_mu);
-    lower_tag(*core_->active, prepared.wal_segment);
-    auto r = core_->active->insert_batch(prepared.batch);
-    if (r || r.error().kind() != StorageError::Kind::ArenaFull) return r;
-    failed_on = core_->active;
-  }
-  bool rotated = false;
-  {
-    std::unique_lock g(core_->active_mu);
-    // Another committer may have rotated meanwhile: then retry on its memtable.
-    if (core_->active == failed_on && !core_->active->is_empty()) {
-      if (auto r = core_->wal->rotate(); !r) return r;
-      auto fresh = Memtable::create(options_.store->max_memtable_size, core_->wal->active_id());
-      if (!fresh) return std::unexpected(fresh.error());
-      MemtableRef old = std::exchange(core_->active, *fresh);
-      std::uint64_t id = 0;
-      {
-        std::shared_lock l(core_->levels_mu);
-        id = core_->levels.take_table_id();
-      }
-      core_->immutables.push(old, id, old->wal_segment_id());
-      rotated = true;
-    }
-  }
-  if (rotated) wake_flush();
-  std::shared_lock g(core_->active_mu);
-  lower_tag(*core_->active, prepared.wal_segment);
-  return core_->active->insert_batch(prepared.batch);
+  auto r = insert_with_rotation(*core_, prepared.batch, prepared.wal_segment);
+  // The batch is in the log but not in memory: the next open would bring it back. No
+  // later commit may build on a state that differs from what the log replays.
+  if (!r) background_failed(r.error(), 0);
+  return r;
 }
 
-Status LsmTree::check_background_error() { return core_->background_error.check(); }
+Status LsmTree::check_background_error() {
+  return core_->background_error.check();
+}
 
-SequenceNumber LsmTree::oldest_pinned_sequence() { return tracker_.oldest_or(pipeline_->visible()); }
+SequenceNumber LsmTree::oldest_pinned_sequence() {
+  return tracker_.oldest_or(pipeline_->visible());
+}
 
-void LsmTree::durability_failed(const StorageError& e) { background_failed(e, 0); }
+void LsmTree::durability_failed(const StorageError& e) {
+  background_failed(e, 0);
+}
 
 void LsmTree::background_failed(const StorageError& e, std::uint8_t reason) {
   core_->background_error.record(e, reason);
@@ -379,7 +378,9 @@ void LsmTree::wake_compaction() {
   if (tasks_) tasks_->wake_compaction();
 }
 
-bool LsmTree::has_immutable_memtables() const { return core_->immutables.size() > 0; }
+bool LsmTree::has_immutable_memtables() const {
+  return core_->immutables.size() > 0;
+}
 
 std::pair<std::uint64_t, std::uint64_t> LsmTree::stall_counts() const {
   const std::uint64_t frozen = core_->immutables.size();
@@ -399,108 +400,40 @@ Status LsmTree::flush_oldest_immutable() {
   std::lock_guard g(flush_mu_);
   auto list = core_->immutables.snapshot();
   if (list.empty()) return {};
-  const auto e = list.front();
-  if (e.memtable->is_empty()) {
-    core_->immutables.remove(e.table_id);
-    return {};
-  }
+  const auto& e = list.front();
   // A table holds only published entries, so that a snapshot taken after a compaction
   // reads at or above every version that compaction merged.
-  pipeline_->wait_published(e.memtable->largest_seq_num());
-  const std::uint64_t needed = first_needed_segment(e.table_id);
-  // The flush records log_number = the number given + 1; 0 needs no change (it wraps to a
-  // log_number of 0, which never lowers the recorded one).
-  if (auto r = flush_memtable(*core_, e.memtable, e.table_id, needed - 1); !r) return r;
-  remove_obsolete_segments(needed);
-  return {};
-}
-
-std::uint64_t LsmTree::first_needed_segment(std::uint64_t excluded) {
-  // Batches in flight first: one that leaves the pipeline after this read has lowered the
-  // tag of its memtable before, and the tags are read next.
-  std::uint64_t needed = pipeline_->min_inflight_segment().value_or(~std::uint64_t{0});
+  if (!e.memtable->is_empty()) pipeline_->wait_published(e.memtable->largest_seq_num());
+  if (auto r = flush_immutable(*core_, e); !r) return r;
+  std::uint64_t log_number = 0;
   {
-    std::shared_lock g(core_->active_mu);
-    needed = std::min(needed, core_->active->wal_segment_id());
+    std::shared_lock l(core_->levels_mu);
+    log_number = core_->levels.log_number;
   }
-  for (const auto& f : core_->immutables.snapshot())
-    if (f.table_id != excluded) needed = std::min(needed, f.memtable->wal_segment_id());
-  return needed;
-}
-
-Status LsmTree::flush_everything() {
-  // The active memtable joins the frozen ones (the log is not switched: it is closing).
-  {
-    std::unique_lock g(core_->active_mu);
-    if (!core_->active->is_empty()) {
-      auto fresh = Memtable::create(options_.store->max_memtable_size, core_->wal->active_id());
-      if (!fresh) return std::unexpected(fresh.error());
-      MemtableRef old = std::exchange(core_->active, *fresh);
-      std::uint64_t id = 0;
-      {
-        std::shared_lock l(core_->levels_mu);
-        id = core_->levels.take_table_id();
-      }
-      core_->immutables.push(old, id, old->wal_segment_id());
-    }
-  }
-  bool wrote = false;
-  while (!core_->immutables.snapshot().empty()) {
-    const auto first = core_->immutables.snapshot().front();
-    const bool empty = first.memtable->is_empty();
-    if (auto r = flush_oldest_immutable(); !r) return r;
-    wrote = wrote || !empty;
-  }
-  if (!wrote) return {};
-  // Everything logged is in tables now: no segment needs replaying.
-  std::unique_lock levels(core_->levels_mu);
-  LevelChange change;
-  change.log_number = core_->wal->active_id() + 1;
-  const LevelChangeUndo undo = apply_level_change(core_->levels, change);
-  if (auto r = write_manifest(core_->env(), core_->levels); !r) {
-    revert_level_change(core_->levels, undo);
-    auto e = StorageError::other("Failed to update manifest log_number after immutable flush: " +
-                                 r.error().text());
-    core_->background_error.record(e, 2);
-    return fail(std::move(e));
-  }
+  remove_obsolete_segments(log_number);
   return {};
 }
 
 Status LsmTree::freeze_active() {
-  bool frozen = false;
-  {
-    std::unique_lock g(core_->active_mu);
-    if (core_->active->is_empty()) return {};
-    if (auto r = core_->wal->rotate(); !r) return r;
-    auto fresh = Memtable::create(options_.store->max_memtable_size, core_->wal->active_id());
-    if (!fresh) return std::unexpected(fresh.error());
-    MemtableRef old = std::exchange(core_->active, *fresh);
-    std::uint64_t id = 0;
-    {
-      std::shared_lock l(core_->levels_mu);
-      id = core_->levels.take_table_id();
-    }
-    core_->immutables.push(old, id, old->wal_segment_id());
-    frozen = true;
-  }
-  if (frozen) wake_flush();
+  auto r = rotate_active_memtable(*core_);
+  if (!r) return std::unexpected(r.error());
   return {};
 }
 
 Result<bool> LsmTree::compact_once() {
   std::lock_guard g(compaction_mu_);
-  CompactionContext ctx{*core_,
-                        LeveledCompaction{options_.level0_compaction_trigger,
-                                          options_.max_bytes_for_level_base, options_.level_multiplier},
-                        options_.enable_versioning,
-                        options_.retention_ns,
-                        [this] { return options_.clock->now(); },
-                        [this] { return tracker_.sequences(); },
-                        [this](const std::function<void()>& fn) {
-                          std::lock_guard f(flush_mu_);
-                          fn();
-                        }};
+  CompactionContext ctx{
+      *core_,
+      LeveledCompaction{options_.level0_compaction_trigger, options_.max_bytes_for_level_base,
+                        options_.level_multiplier},
+      options_.enable_versioning,
+      options_.retention_ns,
+      [this] { return options_.clock->now(); },
+      [this] { return tracker_.sequences(); },
+      [this](const std::function<void()>& fn) {
+        std::lock_guard f(flush_mu_);
+        fn();
+      }};
   return run_compaction_pass(ctx);
 }
 

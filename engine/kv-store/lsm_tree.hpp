@@ -1,12 +1,13 @@
 #pragma once
 // LsmTree: one open store. It owns the shared store state (memtables, log, levels, value
-// log, background error), the commit pipeline with its snapshot tracker, the write-stall
-// controller, the logical clock, the directory lock and the two background tasks (memtable
-// flush and compaction).
+// log, versioned index, background error), the commit pipeline with its snapshot tracker,
+// the write-stall controller, the logical clock, the directory lock and the two background
+// tasks (memtable flush and compaction).
 //
 // Open recovers from the manifest and the log: every acknowledged batch is found again and
-// a batch is never found in part. Close stops commits and background work, writes every
-// memtable out and releases the directory lock; dropping an open tree closes it.
+// a batch is never found in part. Close stops commits and background work, syncs the value
+// log and the versioned index, writes every memtable out, closes the index and releases the
+// directory lock; dropping an open tree closes it.
 //
 // Shared by reference (`LsmTreeRef`) between the storage transactions and the adapter;
 // every public operation is thread-safe.
@@ -118,14 +119,10 @@ class LsmTree final : public CommitEnv {
 
   Status take_lock();
   Status recover();
+  // Makes the directories' entries durable (failures are ignored).
+  void sync_directories();
   void background_failed(const StorageError& e, std::uint8_t reason);
   void remove_obsolete_segments(std::uint64_t bound);
-  // Lowers a memtable's segment tag to `segment` (tags name the oldest segment whose records
-  // the memtable may hold).
-  void lower_tag(Memtable& m, std::uint64_t segment);
-  // The first log segment still needed once the frozen memtable `excluded` is in a table.
-  std::uint64_t first_needed_segment(std::uint64_t excluded);
-  Status flush_everything();
 
   TreeOptions options_;
   std::shared_ptr<StoreCore> core_;
@@ -139,7 +136,6 @@ class LsmTree final : public CommitEnv {
   std::atomic<bool> closed_{false};
   std::mutex compaction_mu_;  // passes never overlap
   std::mutex flush_mu_;       // one flush at a time
-  std::mutex tag_mu_;
 };
 
 using LsmTreeRef = std::shared_ptr<LsmTree>;

@@ -44,18 +44,11 @@ Result<TableRef> write_table(StoreCore& store, const MemtableRef& memtable, std:
     auto decoded = InternalKey::decode(key);
     if (auto r = writer.add(*decoded, value); !r) return std::unexpected(r.error());
   }
-  auto size = writer.finish();
-  if (!size) return std::unexpected(size.error());
+  if (auto size = writer.finish(); !size) return std::unexpected(size.error());
   if (store.vlog) {
     if (auto r = store.vlog->sync(); !r) return std::unexpected(r.error());
   }
-  file->reset();
-  auto reopened = env.open(path, OpenOptions::read_write_create());
-  if (!reopened) return std::unexpected(reopened.error());
-  if (auto r = (*reopened)->sync(); !r) return std::unexpected(r.error());
-  // The manifest about to name this table must not outlive its directory entry.
-  if (auto r = env.sync_dir(dir); !r) return std::unexpected(r.error());
-  return SSTableReader::open(table_id, store.options, *reopened, *size);
+  return seal_table_file(store.options, table_id, std::move(*file));
 }
 
 }  // namespace
@@ -77,38 +70,29 @@ void cleanup_value_log(StoreCore& store, std::uint32_t threshold) {
 }
 
 Status flush_memtable(StoreCore& store, const MemtableRef& memtable, std::uint64_t table_id,
-                      std::uint64_t wal_segment_id) {
+                      std::uint64_t next_log_number) {
   std::vector<KeyValuePair> pairs;
   auto table = write_table(store, memtable, table_id, store.versioned_index ? &pairs : nullptr);
   if (!table)
-    return fail(StorageError::other(
-        fmt::format("Failed to flush memtable to SST table_id={}: {}", table_id, table.error().text())));
+    return fail(StorageError::other(fmt::format("Failed to flush memtable to SST table_id={}: {}",
+                                                table_id, table.error().text())));
+  // The index is synced before the manifest names the table: it never lacks an entry of a
+  // recorded table.
   if (store.versioned_index) {
     if (auto r = store.versioned_index->insert_batch(pairs); !r) return r;
   }
-
-  // The first segment another memtable in memory still needs (read before the levels lock:
-  // the active memtable's lock comes first in the store's order).
-  std::uint64_t log_number = wal_segment_id + 1;
-  {
-    std::shared_lock g(store.active_mu);
-    if (store.active && store.active != memtable && !store.active->is_empty())
-      log_number = std::min(log_number, store.active->wal_segment_id());
-  }
-  for (const auto& e : store.immutables.snapshot())
-    if (e.memtable != memtable && !e.memtable->is_empty())
-      log_number = std::min(log_number, e.memtable->wal_segment_id());
 
   std::unique_lock levels(store.levels_mu);
   std::unique_lock immutables(store.immutables.mutex());
   LevelChange change;
   change.added_tables.emplace_back(0, *table);
-  change.log_number = log_number;
+  change.log_number = next_log_number;
   const LevelChangeUndo undo = apply_level_change(store.levels, change);
   if (auto r = write_manifest(store.env(), store.levels); !r) {
     revert_level_change(store.levels, undo);
-    auto e = StorageError::other(fmt::format("Failed to atomically update manifest: table_id={}, log_number={}: {}",
-                                             table_id, log_number, r.error().text()));
+    auto e = StorageError::other(
+        fmt::format("Failed to atomically update manifest: table_id={}, log_number={}: {}",
+                    table_id, next_log_number, r.error().text()));
     store.background_error.record(e);
     return fail(std::move(e));
   }

@@ -9,15 +9,15 @@
 namespace mervik::kvstore {
 
 // Writes `memtable` as table `table_id` of level 0 (long inline values move to the value
-// log, the versioned index gets every entry), then records the table and
-// log_number = wal_segment_id + 1 in the manifest and drops the memtable from the immutable
-// list. log_number never passes the segment tag of another memtable of the store (active or
-// immutable): those segments still hold records that are only in memory. Memtables the
-// caller holds elsewhere (replayed ones not yet installed) are its own to account for: see
-// first_needed_segment_after in wal_replay.hpp. When the manifest cannot be written the levels are restored, the memtable stays in
-// the list and the store's background error is recorded.
+// log, the versioned index gets every entry and is synced), then records the table and
+// log_number = `next_log_number` (when higher than the recorded one) in the manifest and
+// drops the memtable from the immutable list. `next_log_number` is the first log segment
+// still needed once this memtable is in a table: first_needed_segment (memtable_rotation.hpp)
+// for a frozen memtable, first_needed_segment_after (wal_replay.hpp) for a replayed one.
+// When the manifest cannot be written the levels are restored, the memtable stays in the
+// list and the store's background error is recorded.
 Status flush_memtable(StoreCore& store, const MemtableRef& memtable, std::uint64_t table_id,
-                      std::uint64_t wal_segment_id);
+                      std::uint64_t next_log_number);
 
 // The smallest non-zero value-log file id any table of the levels refers to (0 for none).
 std::uint32_t vlog_cleanup_threshold(const LevelManifest& m);

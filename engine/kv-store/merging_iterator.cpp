@@ -20,6 +20,19 @@ std::unique_ptr<MergingIterator> MergingIterator::over(
                                            std::move(sources));
 }
 
+std::unique_ptr<MergingIterator> MergingIterator::over_history(
+    std::shared_ptr<const SnapshotSources> sources, const UserKeyRange& range) {
+  if (!sources->versioned_index) return over(std::move(sources), range);
+  std::vector<std::unique_ptr<InternalIterator>> children;
+  children.push_back(std::make_unique<MemtableSource>(sources->active, range, sources->vlog));
+  for (const auto& m : sources->immutables)
+    children.push_back(std::make_unique<MemtableSource>(m, range, sources->vlog));
+  children.push_back(
+      make_index_source(sources->versioned_index->new_iterator(), range, sources->vlog));
+  return std::make_unique<MergingIterator>(std::move(children), timestamp_comparator(),
+                                           std::move(sources));
+}
+
 void MergingIterator::choose(bool forward) {
   current_.reset();
   for (std::size_t i = 0; i < children_.size(); ++i) {
@@ -114,7 +127,9 @@ Result<bool> MergingIterator::prev() {
   return current_.has_value();
 }
 
-bool MergingIterator::valid() const { return current_ && children_[*current_]->valid(); }
+bool MergingIterator::valid() const {
+  return current_ && children_[*current_]->valid();
+}
 
 ByteView MergingIterator::key() const {
   if (!valid()) quoms::common::bug("BUG: key() called on invalid iterator");

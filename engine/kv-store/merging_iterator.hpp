@@ -33,9 +33,19 @@ class MergingIterator final : public InternalIterator {
   // The value log stored values may point into (null when the sources have none).
   VLog* vlog() const { return sources_ ? sources_->vlog.get() : nullptr; }
 
-  // Builds the children over [range.lower, range.upper) of every source, in source order.
+  // The order of the children's keys.
+  const ComparatorRef& comparator() const { return cmp_; }
+
+  // Builds the children over [range.lower, range.upper) of every source, in source order,
+  // ordered by InternalKeyComparator.
   static std::unique_ptr<MergingIterator> over(std::shared_ptr<const SnapshotSources> sources,
                                                const UserKeyRange& range);
+  // The merge a history view reads: as `over`, except that with a versioned index the index
+  // stands in for the tables and the order is TimestampComparator's. The index may then hold
+  // a version a memtable still holds too (a flush in between, or a replayed log): equal
+  // keys come out next to each other, and the history view keeps one.
+  static std::unique_ptr<MergingIterator> over_history(
+      std::shared_ptr<const SnapshotSources> sources, const UserKeyRange& range);
 
  private:
   void choose(bool forward);

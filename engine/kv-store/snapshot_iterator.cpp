@@ -7,18 +7,15 @@ namespace mervik::kvstore {
 
 namespace {
 
-SequenceNumber seq_of(ByteView k) { return extract_trailer(k) >> 8; }
-std::uint8_t kind_of(ByteView k) { return static_cast<std::uint8_t>(extract_trailer(k) & 0xFF); }
-bool same_user_key(ByteView a, ByteView b) { return bytes_equal(a, b); }
-Bytes copy(ByteView v) { return Bytes(v.begin(), v.end()); }
+Bytes copy(ByteView v) {
+  return Bytes(v.begin(), v.end());
+}
+// Sorts before every version of the user key, in either order of the merge.
+Bytes seek_key_for(ByteView user_key) {
+  return InternalKey::first_of(user_key).encode();
+}
 
 }  // namespace
-
-Bytes seek_key_for(ByteView user_key) {
-  Bytes out;
-  encode_internal_key(out, user_key, ~std::uint64_t{0}, ~std::uint64_t{0});
-  return out;
-}
 
 // ---------------------------------------------------------------- latest-version view
 
@@ -35,13 +32,13 @@ Result<bool> SnapshotIterator::settle_forward() {
   while (merge_->valid()) {
     const ByteView k = merge_->key();
     const ByteView uk = extract_user_key(k);
-    if (seq_of(k) > seq_ || (has_last_ && same_user_key(uk, last_user_key_))) {
+    if (extract_seq(k) > seq_ || (has_last_ && bytes_equal(uk, last_user_key_))) {
       if (auto r = merge_->next(); !r) return r;
       continue;
     }
     last_user_key_.assign(uk.begin(), uk.end());
     has_last_ = true;
-    if (is_tombstone_kind(kind_of(k))) {
+    if (is_tombstone_kind(extract_kind(k))) {
       if (auto r = merge_->next(); !r) return r;
       continue;
     }
@@ -62,15 +59,16 @@ Result<bool> SnapshotIterator::settle_reverse() {
     }
     const Bytes u = copy(extract_user_key(merge_->key()));
     std::optional<std::pair<Bytes, Bytes>> candidate;
-    if (seq_of(merge_->key()) <= seq_) candidate.emplace(copy(merge_->key()), copy(merge_->value()));
+    if (extract_seq(merge_->key()) <= seq_)
+      candidate.emplace(copy(merge_->key()), copy(merge_->value()));
     if (auto r = merge_->prev(); !r) return r;
-    while (merge_->valid() && same_user_key(extract_user_key(merge_->key()), u)) {
-      if (seq_of(merge_->key()) <= seq_)
+    while (merge_->valid() && bytes_equal(extract_user_key(merge_->key()), u)) {
+      if (extract_seq(merge_->key()) <= seq_)
         candidate.emplace(copy(merge_->key()), copy(merge_->value()));
       if (auto r = merge_->prev(); !r) return r;
     }
     if (merge_->valid()) pending_ = true;
-    if (candidate && !is_tombstone_kind(kind_of(candidate->first))) {
+    if (candidate && !is_tombstone_kind(extract_kind(candidate->first))) {
       saved_key_ = std::move(candidate->first);
       saved_value_ = std::move(candidate->second);
       saved_valid_ = true;
@@ -148,7 +146,9 @@ Result<bool> SnapshotIterator::prev() {
   return settle_reverse();
 }
 
-bool SnapshotIterator::valid() const { return valid_; }
+bool SnapshotIterator::valid() const {
+  return valid_;
+}
 
 ByteView SnapshotIterator::key() const {
   if (!valid_) quoms::common::bug("BUG: key() called on invalid iterator");
@@ -171,13 +171,6 @@ Result<Bytes> SnapshotIterator::resolved_value() {
 namespace mervik::kvstore {
 
 // ---------------------------------------------------------------- history view
-
-namespace {
-
-SequenceNumber hseq(ByteView k) { return extract_trailer(k) >> 8; }
-std::uint8_t hkind(ByteView k) { return static_cast<std::uint8_t>(extract_trailer(k) & 0xFF); }
-
-}  // namespace
 
 void HistoryIterator::reset_key_state() {
   has_current_key_ = false;
@@ -207,11 +200,18 @@ Result<bool> HistoryIterator::settle_forward() {
       has_current_key_ = true;
       seen_first_ = newest_hard_ = older_hidden_ = false;
     }
-    if (hseq(k) > seq_) {
+    if (extract_seq(k) > seq_) {
       if (auto r = step(); !r) return r;
       continue;
     }
-    const std::uint8_t kind = hkind(k);
+    // A version is its timestamp: a second copy of one already decided is passed over.
+    const std::uint64_t ts = extract_timestamp(k);
+    if (seen_first_ && ts == last_timestamp_) {
+      if (auto r = step(); !r) return r;
+      continue;
+    }
+    last_timestamp_ = ts;
+    const std::uint8_t kind = extract_kind(k);
     if (!seen_first_) {
       seen_first_ = true;
       if (is_hard_delete_kind(kind)) {
@@ -256,10 +256,16 @@ Result<bool> HistoryIterator::fill_reverse() {
     std::vector<Version> versions;  // oldest to newest
     while (merge_->valid() && bytes_equal(extract_user_key(merge_->key()), u)) {
       const ByteView k = merge_->key();
-      if (hseq(k) <= seq_) {
-        const std::uint8_t kind = hkind(k);
-        versions.push_back(Version{copy(k), copy(merge_->value()), is_hard_delete_kind(kind),
-                                   is_replace_kind(kind), is_tombstone_kind(kind)});
+      if (extract_seq(k) <= seq_) {
+        const std::uint8_t kind = extract_kind(k);
+        Version v{copy(k), copy(merge_->value()), is_hard_delete_kind(kind), is_replace_kind(kind),
+                  is_tombstone_kind(kind)};
+        // One version per timestamp, as going forward: the copy with the newest sequence.
+        if (!versions.empty() && extract_timestamp(versions.back().key) == extract_timestamp(k)) {
+          if (extract_seq(k) > extract_seq(versions.back().key)) versions.back() = std::move(v);
+        } else {
+          versions.push_back(std::move(v));
+        }
       }
       if (auto r = merge_->prev(); !r) return r;
     }
@@ -336,8 +342,7 @@ Result<bool> HistoryIterator::next() {
     buffer_.clear();
     pos_.reset();
     if (auto r = merge_->seek(seek_key_for(extract_user_key(k))); !r) return r;
-    const auto cmp_ref = internal_key_comparator();
-    const auto& cmp = *cmp_ref;
+    const Comparator& cmp = *merge_->comparator();
     for (;;) {
       auto r = settle_forward();
       if (!r || !*r) return r;
@@ -376,7 +381,9 @@ Result<bool> HistoryIterator::prev() {
   return fill_reverse();
 }
 
-bool HistoryIterator::valid() const { return valid_; }
+bool HistoryIterator::valid() const {
+  return valid_;
+}
 
 ByteView HistoryIterator::key() const {
   if (!valid_) quoms::common::bug("BUG: key() called on invalid iterator");

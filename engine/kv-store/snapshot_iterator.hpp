@@ -11,6 +11,9 @@
 // everything older; a versioned deletion (1) is skipped (or returned when markers are
 // included) and hides nothing.
 //
+// A version is identified by its user key and timestamp: when the sources hold it twice
+// (the memtable it came from and the versioned index), it is returned once.
+//
 // Both take a user key for `seek`, allow any mix of forward and reverse steps, and return
 // entries in stored form. One thread at a time; they hold their sources until dropped.
 
@@ -96,6 +99,7 @@ class HistoryIterator final : public InternalIterator {
   bool seen_first_ = false;
   bool newest_hard_ = false;
   bool older_hidden_ = false;
+  std::uint64_t last_timestamp_ = 0;  // of the last version decided, once seen_first_
 
   // Reverse: the chosen versions of one user key, oldest first.
   std::vector<std::pair<Bytes, Bytes>> buffer_;
@@ -104,8 +108,5 @@ class HistoryIterator final : public InternalIterator {
   bool started_ = false;
   bool valid_ = false;
 };
-
-// Seek target that sorts before every version of `user_key`.
-Bytes seek_key_for(ByteView user_key);
 
 }  // namespace mervik::kvstore

@@ -1,11 +1,13 @@
 #pragma once
 // What a read view of the store reads, taken once when the view is made and held by
 // shared reference until it is dropped: the active memtable, the frozen memtables, the
-// tables of every level and the value log. Memtables are still written to while a view
-// reads them; entries newer than the view's snapshot are passed over by the views.
+// tables of every level, the value log and the versioned index. Memtables (and the index)
+// are still written to while a view reads them; entries newer than the view's snapshot are
+// passed over by the views.
 //
-// Also the sources' iterators: one over a memtable, one over a table, each within an
-// optional user-key range [lower, upper) and seeking by exact internal key.
+// Also the sources' iterators: one over a memtable, one over a table, one over the
+// versioned index, each within an optional user-key range [lower, upper) and seeking by
+// exact internal key.
 
 #include <cstdint>
 #include <memory>
@@ -17,6 +19,7 @@
 #include "engine/kv-store/memtable.hpp"
 #include "engine/kv-store/memtable_iterator.hpp"
 #include "engine/kv-store/table_reader.hpp"
+#include "engine/kv-store/versioned_index.hpp"
 #include "engine/kv-store/vlog.hpp"
 
 namespace mervik::kvstore {
@@ -32,6 +35,9 @@ struct SnapshotSources {
   std::vector<MemtableRef> immutables;  // in the frozen list's order, oldest first
   std::vector<LevelRef> levels;
   VLogRef vlog;
+  // Present when the store keeps the versioned index: the history view reads it in place
+  // of the tables.
+  std::shared_ptr<VersionedIndex> versioned_index;
 };
 
 struct UserKeyRange {
@@ -72,8 +78,13 @@ std::vector<TableRef> tables_for_key(const std::vector<LevelRef>& levels, ByteVi
 std::optional<ByteView> table_smallest_user_key(const SSTableReader& t);
 std::optional<ByteView> table_largest_user_key(const SSTableReader& t);
 
-// A table iterator within `range`, as an InternalIterator (see table_source.hpp).
+// A table iterator within `range`, as an InternalIterator (see table_source.cpp).
 std::unique_ptr<InternalIterator> make_table_source(TableRef table, const UserKeyRange& range,
                                                     VLogRef vlog);
+
+// The versioned index's iterator (`index` from VersionedIndex::new_iterator, in the index's
+// TimestampComparator order) within `range`; resolved values are read through `vlog`.
+std::unique_ptr<InternalIterator> make_index_source(std::unique_ptr<InternalIterator> index,
+                                                    const UserKeyRange& range, VLogRef vlog);
 
 }  // namespace mervik::kvstore

@@ -7,8 +7,10 @@
 // Lock order: active memtable, then the log (inside Wal), then the levels, then the
 // immutable list. The flush takes the levels and then the immutable list.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <shared_mutex>
 
 #include "engine/kv-store/background_error.hpp"
@@ -35,13 +37,16 @@ struct StoreCore {
 
   ImmutableMemtables immutables;
 
-  VLogRef vlog;                                       // null without a value log
+  VLogRef vlog;                                     // null without a value log
   std::shared_ptr<VersionedIndex> versioned_index;  // null without the versioned index
 
   BackgroundError background_error;
 
   // Wakes the background flush task after a rotation; may be empty.
   std::function<void()> wake_flush;
+  // The lowest log segment of a batch logged but perhaps not yet in a memtable (the commit
+  // pipeline's); nothing when none is in flight. May be empty (no pipeline).
+  std::function<std::optional<std::uint64_t>()> inflight_segment;
 
   Env& env() const { return *options->env; }
 };

@@ -39,7 +39,8 @@ struct StoreOptions {
   std::uint64_t vlog_value_threshold = 4096;  // values longer than this leave the tables
   bool verify_vlog_checksums = false;
 
-  // Versioned index.
+  // Versioned index: every flushed version is kept in "versioned_index/index.bpt" too, and
+  // history reads use it in place of the tables.
   bool versioned_index = false;
 };
 

@@ -4,6 +4,7 @@
 
 #include "common/bug.hpp"
 #include "engine/kv-store/coding.hpp"
+#include "engine/kv-store/file_names.hpp"
 #include "engine/kv-store/table_footer.hpp"
 #include "engine/kv-store/value_location.hpp"
 
@@ -29,8 +30,8 @@ Status TableWriter::add(const InternalKey& key, ByteView value) {
   if (!last_block_key_.empty() && options_->comparator->compare(last_block_key_, encoded) >= 0)
     quoms::common::bug("Keys must be in ascending order");
 
-  if (auto loc = ValueLocation::decode(value); loc && loc->is_pointer() &&
-                                               loc->value.size() == ValuePointer::kEncodedSize) {
+  if (auto loc = ValueLocation::decode(value);
+      loc && loc->is_pointer() && loc->value.size() == ValuePointer::kEncodedSize) {
     if (auto p = loc->value_pointer(); p)
       smallest_vlog_id_ = smallest_vlog_id_ ? std::min(*smallest_vlog_id_, p->file_id) : p->file_id;
   }
@@ -94,9 +95,11 @@ Status TableWriter::write_data_block(ByteView next_key) {
 Result<std::uint64_t> TableWriter::finish() {
   const auto now = std::chrono::system_clock::now().time_since_epoch();
   if (now.count() < 0)
-    return fail_block(BlockError::failed_to_get_system_time("second time provided was later than self"));
+    return fail_block(
+        BlockError::failed_to_get_system_time("second time provided was later than self"));
   TableProperties& p = meta_.properties;
-  p.created_at = static_cast<u128>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
+  p.created_at =
+      static_cast<u128>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
   p.smallest_seq_num = meta_.smallest_seq_num.value_or(0);
   p.largest_seq_num = meta_.largest_seq_num.value_or(0);
   p.oldest_vlog_file_id = smallest_vlog_id_.value_or(0);
@@ -167,6 +170,15 @@ Result<std::uint64_t> TableWriter::finish() {
   if (auto r = file_->write_all_at(offset_, footer); !r) return std::unexpected(r.error());
   offset_ += footer.size();
   return offset_;
+}
+
+Result<TableRef> seal_table_file(const StoreOptionsRef& options, std::uint64_t table_id,
+                                 FileRef file) {
+  if (auto r = file->sync(); !r) return std::unexpected(r.error());
+  file.reset();
+  if (auto r = options->env->sync_dir(path_join(options->path, kTablesDir)); !r)
+    return std::unexpected(r.error());
+  return open_table_file(options, table_id);
 }
 
 }  // namespace mervik::kvstore

@@ -13,6 +13,7 @@
 #include "engine/kv-store/block_writer.hpp"
 #include "engine/kv-store/store_options.hpp"
 #include "engine/kv-store/table_properties.hpp"
+#include "engine/kv-store/table_reader.hpp"
 
 namespace mervik::kvstore {
 
@@ -47,5 +48,11 @@ class TableWriter {
   std::optional<std::uint64_t> largest_ts_;
   std::optional<std::uint32_t> smallest_vlog_id_;
 };
+
+// Makes a finished table file durable and opens it for reading: syncs the file (and lets
+// go of `file`), syncs the "sstables" directory, so that the manifest about to name the
+// table never outlives its directory entry, then opens the table read-only.
+Result<TableRef> seal_table_file(const StoreOptionsRef& options, std::uint64_t table_id,
+                                 FileRef file);
 
 }  // namespace mervik::kvstore

@@ -12,10 +12,13 @@ std::unique_ptr<StorageTransaction> StorageTransaction::begin(LsmTreeRef tree, b
       std::move(tree), reg, read_only ? TransactionMode::ReadOnly : TransactionMode::ReadWrite));
 }
 
-StorageTransaction::StorageTransaction(LsmTreeRef tree, SnapshotRegistration reg, TransactionMode mode)
+StorageTransaction::StorageTransaction(LsmTreeRef tree, SnapshotRegistration reg,
+                                       TransactionMode mode)
     : tree_(std::move(tree)), registration_(reg), read_seq_(reg.seq), mode_(mode) {}
 
-StorageTransaction::~StorageTransaction() { rollback(); }
+StorageTransaction::~StorageTransaction() {
+  rollback();
+}
 
 void StorageTransaction::release_snapshot() {
   if (registration_) {
@@ -60,17 +63,30 @@ Status StorageTransaction::commit() {
   }
   WriteSet ws = std::move(write_set_);
   write_set_.clear();
-  std::vector<WriteSetEntry> entries;
-  for (auto& [key, list] : ws)
-    for (auto& e : list) entries.push_back(std::move(e));
-  std::sort(entries.begin(), entries.end(),
-            [](const WriteSetEntry& a, const WriteSetEntry& b) { return a.write_number < b.write_number; });
   const std::uint64_t now = tree_->clock().now();
+  std::vector<WriteSetEntry> entries;
+  for (auto& [key, list] : ws) {
+    // A key's version is its timestamp: of several writes that would carry the same one
+    // (save points keep a write per level), only the last is the version.
+    const auto stamp = [now](const WriteSetEntry& e) {
+      return e.timestamp == 0 ? now : e.timestamp;
+    };
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const bool superseded =
+          std::any_of(list.begin() + static_cast<std::ptrdiff_t>(i) + 1, list.end(),
+                      [&](const WriteSetEntry& later) { return stamp(later) == stamp(list[i]); });
+      if (!superseded) entries.push_back(std::move(list[i]));
+    }
+  }
+  std::sort(entries.begin(), entries.end(), [](const WriteSetEntry& a, const WriteSetEntry& b) {
+    return a.write_number < b.write_number;
+  });
   Batch batch;
   for (const auto& e : entries) {
     std::optional<ByteView> value;
     if (e.value) value = ByteView(*e.value);
-    if (auto r = batch.add(e.kind, e.key, value, e.timestamp == 0 ? now : e.timestamp); !r) return r;
+    if (auto r = batch.add(e.kind, e.key, value, e.timestamp == 0 ? now : e.timestamp); !r)
+      return r;
   }
   if (auto r = tree_->pipeline().commit(std::move(batch), read_seq_, durable_); !r) return r;
   closed_ = true;
@@ -90,7 +106,8 @@ Status StorageTransaction::rollback_to_savepoint() {
   if (closed_) return fail(StorageError::Kind::TransactionClosed);
   if (savepoints_ == 0) return fail(StorageError::Kind::TransactionWithoutSavepoint);
   for (auto it = write_set_.begin(); it != write_set_.end();) {
-    std::erase_if(it->second, [&](const WriteSetEntry& e) { return e.savepoint_number == savepoints_; });
+    std::erase_if(it->second,
+                  [&](const WriteSetEntry& e) { return e.savepoint_number == savepoints_; });
     it = it->second.empty() ? write_set_.erase(it) : std::next(it);
   }
   --savepoints_;
@@ -139,8 +156,8 @@ Result<std::optional<Bytes>> StorageTransaction::get_at_version(ByteView key,
   Bytes upper(key.begin(), key.end());
   upper.push_back(0);
   UserKeyRange range{Bytes(key.begin(), key.end()), upper};
-  HistoryIterator it(MergingIterator::over(*src, range), read_seq_, Bytes(key.begin(), key.end()),
-                     upper, /*include_markers=*/true);
+  HistoryIterator it(MergingIterator::over_history(*src, range), read_seq_,
+                     Bytes(key.begin(), key.end()), upper, /*include_markers=*/true);
   Out answer;
   std::uint64_t best = 0;
   bool have = false;
@@ -149,7 +166,7 @@ Result<std::optional<Bytes>> StorageTransaction::get_at_version(ByteView key,
     const ByteView k = it.key();
     const std::uint64_t t = extract_timestamp(k);
     if (t <= timestamp && (!have || t >= best)) {
-      const std::uint8_t kind = static_cast<std::uint8_t>(extract_trailer(k) & 0xFF);
+      const std::uint8_t kind = extract_kind(k);
       if (is_tombstone_kind(kind)) {
         answer.reset();
       } else {

@@ -13,7 +13,8 @@ namespace {
 
 Status check_readable(const StorageTransaction& tx) {
   if (tx.closed()) return fail(StorageError::Kind::TransactionClosed);
-  if (tx.mode() == TransactionMode::WriteOnly) return fail(StorageError::Kind::TransactionWriteOnly);
+  if (tx.mode() == TransactionMode::WriteOnly)
+    return fail(StorageError::Kind::TransactionWriteOnly);
   return {};
 }
 
@@ -201,7 +202,9 @@ ByteView TransactionRangeIterator::key() const {
   return side_ == Side::WriteSet ? ByteView(key_buf_) : snap_->key();
 }
 
-ByteView TransactionRangeIterator::user_key() const { return extract_user_key(key()); }
+ByteView TransactionRangeIterator::user_key() const {
+  return extract_user_key(key());
+}
 
 ByteView TransactionRangeIterator::value() const {
   if (side_ == Side::None) quoms::common::bug("BUG: value() called on invalid iterator");
@@ -230,14 +233,16 @@ std::size_t TransactionHistoryIterator::BytesHash::operator()(const Bytes& b) co
 Result<std::unique_ptr<TransactionHistoryIterator>> TransactionHistoryIterator::create(
     const StorageTransaction& tx, ByteView start, ByteView end) {
   if (auto r = check_readable(tx); !r) return std::unexpected(r.error());
-  if (!tx.tree()->versioning()) return fail(StorageError::Kind::InvalidArgument, "Versioning not enabled");
+  if (!tx.tree()->versioning())
+    return fail(StorageError::Kind::InvalidArgument, "Versioning not enabled");
   if (!tx.has_snapshot()) return fail(StorageError::Kind::NoSnapshot);
   auto src = tx.tree()->sources();
   if (!src) return std::unexpected(src.error());
   const Bytes lower(start.begin(), start.end());
   const Bytes upper(end.begin(), end.end());
-  auto snap = std::make_unique<HistoryIterator>(MergingIterator::over(*src, UserKeyRange{lower, upper}),
-                                                tx.read_seq(), lower, upper, /*include_markers=*/true);
+  auto snap = std::make_unique<HistoryIterator>(
+      MergingIterator::over_history(*src, UserKeyRange{lower, upper}), tx.read_seq(), lower, upper,
+      /*include_markers=*/true);
   WriteSetView ws;
   std::unordered_set<Bytes, BytesHash> deleted;
   for (const auto& e : last_writes(tx.write_set(), start, end)) {
@@ -359,8 +364,8 @@ Result<bool> TransactionHistoryIterator::next() {
     auto r = seek(u);
     while (r && *r) {
       const bool now_own = side_ == Side::WriteSet;
-      const bool is_current = own ? now_own && bytes_equal(user_key(), u)
-                                  : !now_own && bytes_equal(key(), k);
+      const bool is_current =
+          own ? now_own && bytes_equal(user_key(), u) : !now_own && bytes_equal(key(), k);
       if (is_current) return next();
       r = next();
     }
@@ -387,8 +392,8 @@ Result<bool> TransactionHistoryIterator::prev() {
     auto r = seek_to_last();
     while (r && *r) {
       const bool now_own = side_ == Side::WriteSet;
-      const bool is_current =
-          own ? now_own && bytes_equal(user_key(), extract_user_key(k)) : !now_own && bytes_equal(key(), k);
+      const bool is_current = own ? now_own && bytes_equal(user_key(), extract_user_key(k))
+                                  : !now_own && bytes_equal(key(), k);
       if (is_current) return prev();
       r = prev();
     }
@@ -410,7 +415,9 @@ ByteView TransactionHistoryIterator::key() const {
   return side_ == Side::WriteSet ? ByteView(key_buf_) : snap_->key();
 }
 
-ByteView TransactionHistoryIterator::user_key() const { return extract_user_key(key()); }
+ByteView TransactionHistoryIterator::user_key() const {
+  return extract_user_key(key());
+}
 
 ByteView TransactionHistoryIterator::value() const {
   if (side_ == Side::None) quoms::common::bug("BUG: value() called on invalid iterator");

@@ -69,7 +69,7 @@ class VersionedStream final : public ItemStream {
         const bool visible = it_->on_own_write() || extract_timestamp(it_->key()) <= version_;
         if (visible && (reverse_ || !found)) {
           found = true;
-          const auto kind = static_cast<std::uint8_t>(extract_trailer(it_->key()) & 0xFF);
+          const auto kind = extract_kind(it_->key());
           is_value = !is_tombstone_kind(kind);
           if (is_value && values_) {
             auto v = it_->resolved_value();
@@ -92,8 +92,8 @@ class VersionedStream final : public ItemStream {
   std::uint64_t version_;
 };
 
-Result<std::unique_ptr<ItemStream>> open_stream(const StorageTransaction& tx, const PageRequest& req,
-                                                bool values) {
+Result<std::unique_ptr<ItemStream>> open_stream(const StorageTransaction& tx,
+                                                const PageRequest& req, bool values) {
   const bool empty_range = bytewise_compare(req.start, req.end) >= 0;
   if (req.version) {
     auto it = TransactionHistoryIterator::create(tx, req.start, req.end);
@@ -111,11 +111,16 @@ Result<std::unique_ptr<ItemStream>> open_stream(const StorageTransaction& tx, co
     auto r = req.reverse ? (*it)->seek_to_last() : (*it)->seek_to_first();
     if (!r) return std::unexpected(r.error());
   }
-  return std::unique_ptr<ItemStream>(std::make_unique<LatestStream>(std::move(*it), req.reverse, values));
+  return std::unique_ptr<ItemStream>(
+      std::make_unique<LatestStream>(std::move(*it), req.reverse, values));
 }
 
-std::size_t page_size(const KeyPage& p) { return p.keys.size(); }
-std::size_t page_size(const EntryPage& p) { return p.entries.size(); }
+std::size_t page_size(const KeyPage& p) {
+  return p.keys.size();
+}
+std::size_t page_size(const EntryPage& p) {
+  return p.entries.size();
+}
 
 template <typename Page, typename Add>
 Result<Page> collect(const StorageTransaction& tx, const PageRequest& req, bool values, Add add) {
@@ -165,7 +170,8 @@ Result<EntryPage> read_entry_page(const StorageTransaction& tx, const PageReques
 
 Result<std::uint64_t> count_keys(const StorageTransaction& tx, ByteView start, ByteView end,
                                  std::optional<std::uint64_t> version) {
-  PageRequest req{Bytes(start.begin(), start.end()), Bytes(end.begin(), end.end()), 0, 0, false, version};
+  PageRequest req{
+      Bytes(start.begin(), start.end()), Bytes(end.begin(), end.end()), 0, 0, false, version};
   auto stream = open_stream(tx, req, false);
   if (!stream) return std::unexpected(stream.error());
   if (bytewise_compare(start, end) >= 0) return 0;

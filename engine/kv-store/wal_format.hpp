@@ -7,6 +7,9 @@
 #include <optional>
 #include <string>
 
+#include "engine/kv-store/bytes.hpp"
+#include "engine/kv-store/checksum.hpp"
+
 namespace mervik::kvstore {
 
 inline constexpr std::size_t kWalBlockSize = 32768;
@@ -21,6 +24,11 @@ enum class WalRecordType : std::uint8_t {
   Last = 4,
   CompressionType = 9,
 };
+
+// The header checksum: CRC-32 of the type byte followed by the payload.
+inline std::uint32_t wal_record_crc(std::uint8_t type, ByteView payload) {
+  return crc32_extend(crc32(ByteView(&type, 1)), payload);
+}
 
 enum class WalCompression : std::uint8_t { None = 0, Lz4 = 1 };
 

@@ -4,14 +4,15 @@
 
 #include <algorithm>
 
-#include "engine/kv-store/checksum.hpp"
 #include "engine/kv-store/coding.hpp"
 
 namespace mervik::kvstore {
 
 namespace {
 
-WalError other(const char* message) { return WalError::io(IoErrorKind::Other, message); }
+WalError other(const char* message) {
+  return WalError::io(IoErrorKind::Other, message);
+}
 
 // LZ4 never expands more than 255 times its input.
 constexpr std::uint64_t kMaxLz4Ratio = 255;
@@ -73,7 +74,8 @@ WalResult<WalRecord> WalReader::read_record() {
   for (;;) {
     if (valid_ - cursor_ < kWalHeaderSize) {
       if (eof_ || read_failed_)
-        return std::unexpected(fail(WalError::io(IoErrorKind::UnexpectedEof, "reached end of file")));
+        return std::unexpected(
+            fail(WalError::io(IoErrorKind::UnexpectedEof, "reached end of file")));
       if (auto r = fill_block(); !r) return std::unexpected(fail(r.error()));
       continue;
     }
@@ -98,10 +100,9 @@ WalResult<WalRecord> WalReader::read_record() {
         continue;
       }
       case static_cast<std::uint8_t>(WalRecordType::Zero): {
-        const bool all_zero =
-            std::all_of(block_.begin() + static_cast<std::ptrdiff_t>(cursor_),
-                        block_.begin() + static_cast<std::ptrdiff_t>(valid_),
-                        [](std::uint8_t b) { return b == 0; });
+        const bool all_zero = std::all_of(block_.begin() + static_cast<std::ptrdiff_t>(cursor_),
+                                          block_.begin() + static_cast<std::ptrdiff_t>(valid_),
+                                          [](std::uint8_t b) { return b == 0; });
         if (!all_zero) return std::unexpected(fail(other("non-zero byte in padding area")));
         cursor_ = valid_;
         continue;
@@ -122,7 +123,7 @@ WalResult<WalRecord> WalReader::read_record() {
         if (available < length)
           return std::unexpected(fail(other("bad record length - exceeds block boundary")));
         const ByteView payload(block_.data() + cursor_, length);
-        const std::uint32_t crc = crc32_extend(crc32(ByteView(&type, 1)), payload);
+        const std::uint32_t crc = wal_record_crc(type, payload);
         if (crc != stored_crc) return std::unexpected(fail(other("checksum mismatch")));
         append(record_, payload);
         cursor_ += length;
@@ -142,7 +143,8 @@ WalResult<WalRecord> WalReader::read_record() {
         continue;
       }
       default:
-        return std::unexpected(fail(WalError::io(IoErrorKind::InvalidInput, "Invalid Record Type")));
+        return std::unexpected(
+            fail(WalError::io(IoErrorKind::InvalidInput, "Invalid Record Type")));
     }
   }
 }

@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include "engine/kv-store/batch.hpp"
-#include "engine/kv-store/checksum.hpp"
 #include "engine/kv-store/coding.hpp"
+#include "engine/kv-store/wal_format.hpp"
 #include "engine/kv-store/wal_reader.hpp"
 #include "engine/kv-store/wal_segments.hpp"
 #include "engine/kv-store/wal_writer.hpp"
@@ -93,7 +93,7 @@ bool valid_fragment_at(const Bytes& block, std::size_t len, std::size_t pos) {
   const std::size_t length = get_u16_be(h + 4);
   if (type < 1 || type > 4 || length == 0 || pos + kWalHeaderSize + length > len) return false;
   const ByteView payload(h + kWalHeaderSize, length);
-  return crc32_extend(crc32(ByteView(&type, 1)), payload) == get_u32_be(h);
+  return wal_record_crc(type, payload) == get_u32_be(h);
 }
 
 // Whether intact records follow the damage found at `damage` (the offset after the last

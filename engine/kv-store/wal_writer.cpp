@@ -2,7 +2,6 @@
 
 #include <lz4.h>
 
-#include "engine/kv-store/checksum.hpp"
 #include "engine/kv-store/coding.hpp"
 #include "engine/kv-store/wal_segments.hpp"
 
@@ -10,7 +9,9 @@ namespace mervik::kvstore {
 
 namespace {
 
-WalError io_err(const StorageError& e) { return WalError::from_storage(e); }
+WalError io_err(const StorageError& e) {
+  return WalError::from_storage(e);
+}
 
 // The segment's compression from its first header (file already non-empty).
 WalResult<WalCompression> read_compression(VfsFile& file) {
@@ -74,7 +75,7 @@ WalResult<void> WalWriter::emit_record(WalRecordType type, ByteView payload) {
   if (payload.size() > kWalMaxPayload)
     return std::unexpected(WalError::io(IoErrorKind::InvalidInput, "Record too large"));
   const std::uint8_t t = static_cast<std::uint8_t>(type);
-  const std::uint32_t crc = crc32_extend(crc32(ByteView(&t, 1)), payload);
+  const std::uint32_t crc = wal_record_crc(t, payload);
   put_u32_be(buffer_, crc);
   put_u16_be(buffer_, static_cast<std::uint16_t>(payload.size()));
   buffer_.push_back(t);

@@ -103,7 +103,8 @@ TEST_F(FaultTest, FullDiskFailsCommitsAndKeepsTheAcknowledgedOnes) {
 
 TEST_F(FaultTest, ShortWritesEverywhereLoseNothing) {
   env->set_faults(Faults{"", false, false, false, false, std::nullopt, std::size_t{5}});
-  for (int i = 0; i < 300; ++i) ASSERT_TRUE(commit_one(fmt::format("k{:03}", i), std::string(100, 'y')));
+  for (int i = 0; i < 300; ++i)
+    ASSERT_TRUE(commit_one(fmt::format("k{:03}", i), std::string(100, 'y')));
   env->clear_faults();
   crash_and_reopen();
   auto tx = begin(*ds, false);
@@ -125,16 +126,49 @@ TEST_F(FaultTest, FailedTableWriteStopsCommitsAndKeepsTheLog) {
       refused = r.error();
   }
   ASSERT_TRUE(refused) << "commits kept succeeding after a failed flush";
-  EXPECT_NE(refused->text().find("Failed to flush memtable to SST"), std::string::npos) << refused->text();
+  EXPECT_NE(refused->text().find("Failed to flush memtable to SST"), std::string::npos)
+      << refused->text();
   crash_and_reopen();
   auto tx = begin(*ds, false);
   EXPECT_EQ(*tx->count({K("k"), K("l")}, std::nullopt), acked.size());
+}
+
+// A batch that reached the log but not the memtable (the rotation it needed failed) would
+// come back at the next open: no later commit may build on the state that lacks it.
+TEST(FaultNoSyncTest, FailedRotationStopsLaterCommits) {
+  auto env = std::make_shared<FaultInjectionEnv>();
+  auto o = mem_options(env, SyncMode::never());
+  o.max_memtable_size = 16 << 10;
+  o.background_tasks = false;
+  auto ds = open_ds(o);
+  ASSERT_TRUE(ds);
+  env->set_faults(Faults{"wal", false, true, false, false, std::nullopt, std::nullopt});
+  kvs::KvsResult<void> r;
+  int i = 0;
+  for (; i < 200 && r; ++i) {
+    auto tx = begin(*ds);
+    ASSERT_TRUE(tx->set(K(fmt::format("k{:03}", i)), K(std::string(500, 'v'))));
+    r = tx->commit();
+  }
+  ASSERT_FALSE(r) << "no rotation was needed";
+  EXPECT_NE(r.error().text().find("Failed to rotate WAL before memtable rotation"),
+            std::string::npos)
+      << r.error().text();
+  env->clear_faults();
+  auto tx = begin(*ds);
+  ASSERT_TRUE(tx->set(K("after"), K("x")));
+  auto later = tx->commit();
+  ASSERT_FALSE(later);
+  EXPECT_NE(later.error().text().find("Failed to rotate WAL before memtable rotation"),
+            std::string::npos)
+      << later.error().text();
 }
 
 TEST_F(FaultTest, PowerCutAtRandomPointsKeepsAcknowledgedCommits) {
   for (int round = 0; round < 5; ++round) {
     SCOPED_TRACE(fmt::format("round {}", round));
     std::atomic<bool> stop{false};
+    std::atomic<std::size_t> acked_count{0};
     std::vector<std::vector<std::string>> acked(3);
     std::vector<std::thread> writers;
     for (int w = 0; w < 3; ++w) {
@@ -142,13 +176,20 @@ TEST_F(FaultTest, PowerCutAtRandomPointsKeepsAcknowledgedCommits) {
         for (int i = 0; !stop.load(); ++i) {
           auto tx = begin(*ds);
           std::vector<std::string> keys;
-          for (int j = 0; j < 3; ++j) keys.push_back(fmt::format("r{}/w{}/{:05}/{}", round, w, i, j));
+          for (int j = 0; j < 3; ++j)
+            keys.push_back(fmt::format("r{}/w{}/{:05}/{}", round, w, i, j));
           for (const auto& k : keys) (void)tx->set(K(k), K("x"));
-          if (tx->commit()) acked[w].push_back(keys.front().substr(0, keys.front().size() - 2));
+          if (tx->commit()) {
+            acked[w].push_back(keys.front().substr(0, keys.front().size() - 2));
+            ++acked_count;
+          }
         }
       });
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5 + 7 * round));
+    // A loaded machine may not have acknowledged anything yet.
+    for (int i = 0; i < 1000 && acked_count.load() == 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     // The power goes: from now on nothing more reaches stable storage.
     env->set_faults(Faults{"", true, true, true, true, std::nullopt, std::nullopt});
     stop = true;

@@ -42,7 +42,8 @@ TEST_F(RecoveryTest, SecondOpenIsRefusedWhileTheFirstHoldsTheLock) {
   auto second = MervikDatastore::open(opts);
   ASSERT_FALSE(second);
   EXPECT_EQ(second.error().text(),
-            "There was a problem with the datastore: Other error: Database at db/LOCK is already locked by "
+            "There was a problem with the datastore: Other error: Database at db/LOCK is already "
+            "locked by "
             "another process");
   commit_range(*first, 0, 3);
   ASSERT_TRUE(first->shutdown());
@@ -138,6 +139,59 @@ TEST(RecoveryCrashTest, ASegmentReplayedIntoSeveralMemtablesStaysUntilAllAreTabl
   ds = open_ds(o);
   ASSERT_TRUE(ds);
   EXPECT_EQ(count(*ds), 300u);
+}
+
+// At shutdown several memtables share log segments: the replayed rest of a segment sits in
+// the memtable later commits went to, and each rotation leaves the batch that did not fit
+// (logged in the old segment) in the new memtable. The shutdown flush writes them out one by
+// one; when it stops half way and the machine goes down, the log must still hold whatever
+// is not yet in a table.
+TEST(RecoveryCrashTest, SegmentsSpanningMemtablesAtShutdownLoseNothing) {
+  using Faults = FaultInjectionEnv::Faults;
+  auto env = std::make_shared<FaultInjectionEnv>();
+  auto o = mem_options(env, SyncMode::every());
+  o.background_tasks = false;
+  o.max_immutable_memtables = 1000;
+  const auto crash = [&](std::shared_ptr<MervikDatastore>& ds) {
+    env->set_faults(Faults{"", true, true, true, true, std::nullopt, std::nullopt});
+    ds.reset();
+    env->crash();
+    env->clear_faults();
+  };
+  const auto count = [](MervikDatastore& ds) {
+    auto tx = begin(ds, false);
+    return *tx->count({K("k"), K("l")}, std::nullopt);
+  };
+  const auto commit = [](MervikDatastore& ds, int from, int to) {
+    for (int i = from; i < to; ++i) {
+      auto tx = begin(ds);
+      ASSERT_TRUE(tx->set(K(fmt::format("k{:04}", i)), K(std::string(100, 'v'))));
+      ASSERT_TRUE(tx->commit());
+    }
+  };
+  o.max_memtable_size = 1 << 20;
+  auto ds = open_ds(o);
+  commit(*ds, 0, 300);
+  crash(ds);
+  o.max_memtable_size = 16 << 10;  // the replay splits that segment; its rest stays active
+  ds = open_ds(o);
+  ASSERT_TRUE(ds);
+  commit(*ds, 300, 600);  // rotations: frozen memtables, each sharing a segment with the next
+  const auto frozen = ds->tree()->core().immutables.snapshot();
+  ASSERT_GE(frozen.size(), 2u);
+  // The shutdown flush writes the first frozen memtable, then fails on the second.
+  env->set_faults(Faults{table_file_name(frozen[1].table_id), false, false, false, true,
+                         std::nullopt, std::nullopt});
+  ds->tree()->pipeline().shut_down();
+  EXPECT_FALSE(ds->tree()->close());
+  crash(ds);
+  ds = open_ds(o);
+  ASSERT_TRUE(ds);
+  EXPECT_EQ(count(*ds), 600u);
+  ASSERT_TRUE(ds->shutdown());
+  ds = open_ds(o);
+  ASSERT_TRUE(ds);
+  EXPECT_EQ(count(*ds), 600u);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ class FakeIndex final : public VersionedIndex {
   }
   void purge_stale_pointers(std::uint32_t threshold) override { purged_below = threshold; }
   Status sync() override { return {}; }
+  std::unique_ptr<InternalIterator> new_iterator() override { return nullptr; }  // never read here
   std::vector<KeyValuePair> inserted;
   std::uint32_t purged_below = 0;
   bool fail = false;
@@ -58,8 +59,8 @@ class StoreTest : public ::testing::Test {
     replayed = replay->memtables.size();
     for (std::size_t i = 0; i + 1 < replay->memtables.size(); ++i) {
       const auto& [m, segment] = replay->memtables[i];
-      EXPECT_TRUE(flush_memtable(*s, m, s->levels.take_table_id(),
-                                 first_needed_segment_after(*replay, i) - 1));
+      EXPECT_TRUE(
+          flush_memtable(*s, m, s->levels.take_table_id(), first_needed_segment_after(*replay, i)));
     }
     if (!replay->memtables.empty()) {
       s->active = replay->memtables.back().first;
@@ -97,7 +98,8 @@ class StoreTest : public ::testing::Test {
     for (const auto& level : s.levels.levels)
       for (const auto& t : *level) {
         for (const auto& k : candidate_keys)
-          if (auto r = t->get(InternalKey::lookup(as_bytes(k), kMaxSequenceNumber).encode()); r && *r)
+          if (auto r = t->get(InternalKey::lookup(as_bytes(k), kMaxSequenceNumber).encode());
+              r && *r)
             keys.insert(k);
       }
     return keys;
@@ -132,7 +134,9 @@ TEST_F(StoreTest, ManifestChecksLogNumberAndLastSequence) {
   auto s = open_store();
   s->levels.log_number = 12;
   ASSERT_TRUE(write_manifest(*env, s->levels));
-  for (std::uint64_t id : {3, 10}) ASSERT_TRUE(env->open(path_join("db/wal", numbered_file_name(id, "wal")), OpenOptions::create_truncate()));
+  for (std::uint64_t id : {3, 10})
+    ASSERT_TRUE(env->open(path_join("db/wal", numbered_file_name(id, "wal")),
+                          OpenOptions::create_truncate()));
   auto o = make_options();
   auto r = LevelManifest::load(o);
   ASSERT_FALSE(r);
@@ -141,7 +145,8 @@ TEST_F(StoreTest, ManifestChecksLogNumberAndLastSequence) {
   s->levels.last_sequence = 40;
   ASSERT_TRUE(write_manifest(*env, s->levels));
   EXPECT_EQ(LevelManifest::load(o).error().text(),
-            "Failed to load manifest: Manifest last_sequence mismatch: stored=40, computed from tables=0");
+            "Failed to load manifest: Manifest last_sequence mismatch: stored=40, computed from "
+            "tables=0");
 }
 
 TEST_F(StoreTest, LevelChangesOrderAndRevert) {
@@ -149,7 +154,8 @@ TEST_F(StoreTest, LevelChangesOrderAndRevert) {
   auto table = [&](std::uint64_t id, SequenceNumber seq) {
     auto f = *env->open(table_path("db", id), OpenOptions::create_truncate());
     TableWriter w(f, id, s->options, 0);
-    EXPECT_TRUE(w.add(InternalKey(to_bytes(fmt::format("k{}", id)), seq, std::uint8_t{2}, 0), Bytes{0, 1}));
+    EXPECT_TRUE(
+        w.add(InternalKey(to_bytes(fmt::format("k{}", id)), seq, std::uint8_t{2}, 0), Bytes{0, 1}));
     auto size = w.finish();
     return *SSTableReader::open(id, s->options, f, *size);
   };
@@ -190,7 +196,7 @@ TEST_F(StoreTest, FlushRecordsTableAndLogNumberDurably) {
   }
   auto memtable = s->active;
   s->immutables.push(memtable, 12, 6);
-  ASSERT_TRUE(flush_memtable(*s, memtable, 12, 6));
+  ASSERT_TRUE(flush_memtable(*s, memtable, 12, 7));
   EXPECT_EQ(s->levels.log_number, 7u);
   EXPECT_EQ(s->levels.last_sequence, 20u);
   EXPECT_EQ(s->immutables.size(), 0u);
@@ -213,7 +219,7 @@ TEST_F(StoreTest, FailedManifestWriteRevertsAndLeavesAnOrphan) {
   f.fail_rename = true;
   f.path_filter = "manifest";
   env->set_faults(f);
-  auto r = flush_memtable(*s, memtable, 3, 0);
+  auto r = flush_memtable(*s, memtable, 3, 1);
   env->clear_faults();
   ASSERT_FALSE(r);
   EXPECT_TRUE(r.error().text().starts_with(
@@ -247,7 +253,7 @@ TEST_F(StoreTest, LongValuesMoveToTheValueLogAndIndex) {
   candidate_keys = {"long", "short"};
   commit(*s, 1, "long", 65);
   commit(*s, 2, "short", 64);
-  ASSERT_TRUE(flush_memtable(*s, s->active, 1, 0));
+  ASSERT_TRUE(flush_memtable(*s, s->active, 1, 1));
   const auto& t = s->levels.levels[0]->front();
   EXPECT_EQ(t->properties().oldest_vlog_file_id, 1u);
   auto long_value = t->get(InternalKey::lookup(as_bytes("long"), 9).encode());
@@ -262,7 +268,7 @@ TEST_F(StoreTest, LongValuesMoveToTheValueLogAndIndex) {
 
   index->fail = true;
   commit(*s, 3, "x");
-  auto r = flush_memtable(*s, s->active, 2, 0);
+  auto r = flush_memtable(*s, s->active, 2, 1);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().kind(), StorageError::Kind::BPlusTree);
   EXPECT_EQ(s->levels.levels[0]->size(), 1u);
@@ -287,7 +293,7 @@ TEST_F(StoreTest, RotationOnAFullMemtable) {
   auto r = write_batch_to_wal(*s->wal, huge, 500, true, s->options->max_memtable_size);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().kind(), StorageError::Kind::ArenaFull);
-  auto direct = insert_with_rotation(*s, huge);
+  auto direct = insert_with_rotation(*s, huge, s->wal->active_id());
   ASSERT_FALSE(direct);
   EXPECT_EQ(s->wal->active_id(), 1u);
 
@@ -298,6 +304,34 @@ TEST_F(StoreTest, RotationOnAFullMemtable) {
   EXPECT_EQ(reopened->wal->active_id(), 1u);
   EXPECT_EQ(reopened->levels.levels[0]->size(), 1u);  // the older memtable became a table
   EXPECT_EQ(contents(*reopened), before);
+}
+
+TEST_F(StoreTest, FailedLogRotationLeavesTheMemtables) {
+  auto s = open_store();
+  FaultInjectionEnv::Faults f;
+  f.fail_sync = true;
+  f.path_filter = "wal";
+  env->set_faults(f);
+  // Unsynced appends go through; the rotation must sync the segment it leaves and fails.
+  Status r;
+  for (int i = 0; i < 100 && r; ++i) {
+    Batch b(std::uint64_t(i + 1));
+    ASSERT_TRUE(b.add(std::uint8_t{2}, as_bytes(fmt::format("k{:03}", i)),
+                      as_bytes(std::string(1000, 'v')), 0));
+    std::uint64_t segment = 0;
+    auto logged = write_batch_to_wal(*s->wal, b, std::uint64_t(i + 1), false,
+                                     s->options->max_memtable_size, &segment);
+    ASSERT_TRUE(logged);
+    r = insert_with_rotation(*s, *logged, segment);
+  }
+  env->clear_faults();
+  ASSERT_FALSE(r);
+  EXPECT_TRUE(
+      r.error().text().starts_with("Other error: Failed to rotate WAL before memtable rotation: "))
+      << r.error().text();
+  EXPECT_EQ(s->immutables.size(), 0u);
+  EXPECT_EQ(s->wal->active_id(), 0u);
+  EXPECT_FALSE(s->active->is_empty());
 }
 
 TEST_F(StoreTest, ShutdownFlushAndReopenAfterEachStep) {
@@ -345,7 +379,7 @@ TEST_F(StoreTest, RotatingBatchKeepsItsSegmentNeeded) {
   // memtable: flushing the old memtable must not move log_number past segment 0.
   EXPECT_EQ(s->active->wal_segment_id(), 0u);
   const auto old = s->immutables.snapshot()[0];
-  ASSERT_TRUE(flush_memtable(*s, old.memtable, old.table_id, old.wal_segment_id));
+  ASSERT_TRUE(flush_immutable(*s, old));
   EXPECT_EQ(s->levels.log_number, 0u);
   env->crash();
   auto reopened = open_store();
@@ -361,7 +395,8 @@ TEST_F(StoreTest, ReplayedSegmentSpanningMemtablesStaysNeeded) {
       candidate_keys.push_back(fmt::format("k{:03}", i));
       // Straight to the log: one segment holding more than one memtable's worth.
       Batch b(std::uint64_t(i + 1));
-      ASSERT_TRUE(b.add(std::uint8_t{2}, as_bytes(candidate_keys.back()), as_bytes(std::string(500, 'v')), 0));
+      ASSERT_TRUE(b.add(std::uint8_t{2}, as_bytes(candidate_keys.back()),
+                        as_bytes(std::string(500, 'v')), 0));
       ASSERT_TRUE(write_batch_to_wal(*s->wal, b, std::uint64_t(i + 1), true, o->max_memtable_size));
     }
   }
