@@ -2,7 +2,7 @@
 
 #include <bit>
 
-#include "engine/key/utf8.hpp"
+#include "engine/val/utf8.hpp"
 
 namespace mervik::key {
 
@@ -131,7 +131,7 @@ KeyResult<DecodedString> KeyReader::read_terminated() {
 KeyResult<DecodedString> KeyReader::read_string_borrowed() {
   auto text = read_terminated();
   if (!text) return text;
-  if (!is_valid_utf8(text->view())) return std::unexpected(KeyDecodeError::utf8());
+  if (!val::is_valid_utf8(text->view())) return std::unexpected(KeyDecodeError::utf8());
   return text;
 }
 

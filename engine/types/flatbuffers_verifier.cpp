@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "engine/types/flatbuffers_schema.hpp"
-#include "engine/types/utf8.hpp"
+#include "engine/val/utf8.hpp"
 
 namespace mervik::types {
 namespace {
@@ -163,7 +163,7 @@ class Walk {
     if (!v_.VerifyString(reinterpret_cast<const flatbuffers::String*>(buf_ + pos))) {
       return fail(FbVerifyErrorKind::RangeOutOfBounds);
     }
-    if (!is_valid_utf8(std::span(buf_ + pos + 4, static_cast<std::size_t>(len)))) {
+    if (!val::is_valid_utf8(std::span(buf_ + pos + 4, static_cast<std::size_t>(len)))) {
       return fail(FbVerifyErrorKind::Utf8Error);
     }
     return account(5 + len);

@@ -1,7 +1,7 @@
 #include "engine/types/plain_text.hpp"
 
 #include "engine/types/public_value_sql.hpp"
-#include "engine/types/utf8.hpp"
+#include "engine/val/utf8.hpp"
 
 namespace mervik::types {
 namespace {
@@ -58,7 +58,7 @@ std::optional<std::string> to_plain_text(const PublicValue& value) {
       return std::get<Uuid>(value.inner).to_string();
     case PublicValue::kBytes: {
       const auto& data = std::get<Bytes>(value.inner).data();
-      if (!is_valid_utf8(data)) return std::nullopt;
+      if (!val::is_valid_utf8(data)) return std::nullopt;
       return std::string(data.begin(), data.end());
     }
     default:

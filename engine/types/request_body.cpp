@@ -1,7 +1,7 @@
 #include "engine/types/request_body.hpp"
 
 #include "engine/types/flatbuffers_decoder.hpp"
-#include "engine/types/utf8.hpp"
+#include "engine/val/utf8.hpp"
 
 namespace mervik::types {
 namespace {
@@ -46,7 +46,7 @@ std::expected<void, ApiError> decode_flatbuffers_body(const std::optional<MediaT
 std::expected<void, ApiError> decode_text_body(const std::optional<MediaType>& content_type,
                                                PublicValue& body, bool check) {
   if (auto ok = precheck(content_type, body, MediaType::plain(), check); !ok) return ok;
-  body = PublicValue(utf8_lossy(std::get<Bytes>(body.inner).data()));
+  body = PublicValue(val::utf8_lossy(std::get<Bytes>(body.inner).data()));
   return {};
 }
 

@@ -11,7 +11,7 @@
 #include "engine/types/public_value_sql.hpp"
 #include "engine/types/request_body.hpp"
 #include "engine/types/response_body.hpp"
-#include "engine/types/utf8.hpp"
+#include "engine/val/utf8.hpp"
 
 using namespace mervik::types;
 
@@ -40,6 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   PublicValue text{Bytes(input)};
   if (!decode_text_body(std::nullopt, text, false)) std::abort();
-  if (!is_valid_utf8(*text.get_if<std::string>())) std::abort();
+  if (!mervik::val::is_valid_utf8(*text.get_if<std::string>())) std::abort();
   return 0;
 }
