@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "engine/val/range_int.hpp"
+
 namespace mervik::expr {
 
 std::optional<std::pair<std::size_t, std::size_t>> slice_positions(std::size_t n,
@@ -52,15 +54,10 @@ std::optional<val::Value> slice_to_set(std::optional<std::span<const val::Value>
 
 namespace {
 
-std::expected<IndexBound, val::CoerceError> index_bound(const val::Bound<val::Value>& b) {
-  const val::Value* v = b.value();
-  if (v == nullptr) return IndexBound::unbounded();
-  auto i = val::Value(*v).coerce_to_i64();
-  if (!i) {
-    return std::unexpected(val::CoerceError(val::CoerceError::ElementOf{
-        val::Box<val::CoerceError>(std::move(i.error())), "range<int>", val::ElementPosition()}));
-  }
-  // Two's complement: a negative bound becomes a position past any end.
+// Two's complement: a negative bound becomes a position past any end.
+IndexBound index_bound(const val::Bound<std::int64_t>& b) {
+  const std::int64_t* i = b.value();
+  if (i == nullptr) return IndexBound::unbounded();
   const auto pos = static_cast<std::uint64_t>(*i);
   return b.kind() == val::BoundKind::Included ? IndexBound::included(pos)
                                               : IndexBound::excluded(pos);
@@ -70,11 +67,9 @@ std::expected<IndexBound, val::CoerceError> index_bound(const val::Bound<val::Va
 
 std::expected<std::pair<IndexBound, IndexBound>, val::CoerceError> range_index_bounds(
     const val::Range& range) {
-  auto start = index_bound(range.start);
-  if (!start) return std::unexpected(std::move(start.error()));
-  auto end = index_bound(range.end);
-  if (!end) return std::unexpected(std::move(end.error()));
-  return std::pair<IndexBound, IndexBound>(*start, *end);
+  auto ints = val::coerce_to_i64_range(range);
+  if (!ints) return std::unexpected(std::move(ints.error()));
+  return std::pair<IndexBound, IndexBound>(index_bound(ints->start), index_bound(ints->end));
 }
 
 }  // namespace mervik::expr

@@ -53,7 +53,7 @@ struct fmt::formatter<mervik::val::Number> {
         p = p * 10 + static_cast<std::size_t>(*it++ - '0');
       precision = p;
     }
-    if (it != end && *it != '}') ctx.on_error("invalid format specification for a number");
+    if (it != end && *it != '}') ctx.on_error("invalid format for a number");
     return it;
   }
 
